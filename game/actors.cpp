@@ -1,0 +1,5 @@
+#include "actors.h"
+
+void initModel()
+{
+}

@@ -1,0 +1,15 @@
+#include "collapse.h"
+
+#include "state.h"
+
+void checkEarthquake()
+{
+}
+
+void checkCrackquake()
+{
+}
+
+void updateHeightGrid()
+{
+}

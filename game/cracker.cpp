@@ -1,0 +1,7 @@
+#include "cracker.h"
+
+#include "state.h"
+
+void updateCracker()
+{
+}

@@ -1,0 +1,7 @@
+#include "enemies.h"
+
+#include "state.h"
+
+void updateEnemiesState()
+{
+}

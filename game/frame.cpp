@@ -1,0 +1,124 @@
+#include "frame.h"
+
+#include <GL/glut.h>
+#include <cstdlib>
+#include <ctime>
+
+#include "actors.h"
+#include "camera.h"
+#include "console.h"
+#include "enemies.h"
+#include "lighting.h"
+#include "menu.h"
+#include "platform.h"
+#include "scene.h"
+#include "stage.h"
+#include "state.h"
+#include "textures.h"
+
+void mainInit()
+{
+    menuCurrent[0] = 1.0f;
+    srand((unsigned)time(nullptr));
+    setWindow();
+    setViewport(0, windowWidth, 0, windowHeight);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    consoleWrite("\n\nCARREGANDO ARQUIVOS DO JOGO");
+    initWaterTexture();
+    initGrassTexture();
+    initCrackTexture();
+    initHoleTexture();
+    initLado1Texture();
+    initLado2Texture();
+    initLado3Texture();
+    initLado4Texture();
+    initModel();
+    printWelcome();
+    // Nothing since setWindow has touched the matrices: the lights are
+    // placed under the start-up view.
+    initLight();
+}
+
+static const char *const welcomeLines[] = {
+    "|||||||||||||||||||||||||||||||||||||||||||",
+    "|||   EQUIPE TREMORANT - MAT. 2026001   |||",
+    "|||     CURSO DE COMPUTACAO GRAFICA     |||",
+    "|||    PROF. RESPONSAVEL: A. SANTOS     |||",
+    "|||   TREMORANT II: PLUMS AND QUINCES   |||",
+    "|||||||||||||||||||||||||||||||||||||||||||",
+    "|||     [X] CENARIO                     |||",
+    "|||     [X] JOGADOR                     |||",
+    "|||     [X] BARREIRA                    |||",
+    "|||     [X] BURACO                      |||",
+    "|||     [X] RACHADURA                   |||",
+    "|||     [X] INIMIGOS                    |||",
+    "|||     [X] TRES CAMERAS                |||",
+    "|||     [X] MINIMAPA                    |||",
+    "|||     [X] DESMORONAMENTO              |||",
+    "|||     [X] COLISOES                    |||",
+    "|||     [X] VITORIA                     |||",
+    "|||     [X] MENU                        |||",
+    "|||     [X] MODELOS MELHORADOS          |||",
+    "|||     [ ] SOM                         |||",
+    "|||||||||||||||||||||||||||||||||||||||||||",
+    "|||||||||||||||||||||||||||||||||||||||||||",
+    "|||              CONTROLES              |||",
+    "|||                                     |||",
+    "||| w,a,s,d - Movimentacao              |||",
+    "||| r - Correr                          |||",
+    "||| v - Troca modo da camera            |||",
+    "||| z - Diminui distancia da camera     |||",
+    "||| x - Aumenta distancia da camera     |||",
+    "||| Barra de espaco - Arma de rachadura |||",
+    "||| Esc - Sair do jogo                  |||",
+    "|||                                     |||",
+    "|||||||||||||||||||||||||||||||||||||||||||",
+};
+
+void printWelcome()
+{
+    consoleWrite("\n");
+    for (const char *line : welcomeLines) {
+        consoleWrite("\n");
+        consoleWrite(line);
+    }
+}
+
+static void setDrawingArea(int width, int height)
+{
+    glScissor(0, 0, width, height);
+    setViewport(0, width, 0, height);
+}
+
+void mainRender()
+{
+    if (onMenu) {
+        updateMenu();
+        setDrawingArea(windowWidth, windowHeight);
+        renderMenu();
+    } else {
+        updateState();
+        updateEnemiesState();
+        setDrawingArea(windowWidth, windowHeight);
+        renderScene();
+        setDrawingArea(windowWidth / 5, windowHeight / 5);
+        renderMinimap();
+    }
+    glFlush();
+    glutPostRedisplay();
+    platformSleep(fpsSpeed);
+}
+
+void onWindowReshape(int x, int y)
+{
+    windowWidth = x;
+    windowHeight = y;
+    setWindow();
+    setViewport(0, windowWidth, 0, windowHeight);
+}
+
+void setViewport(int left, int right, int bottom, int top)
+{
+    glViewport(left, bottom, right - left, top - bottom);
+}

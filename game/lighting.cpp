@@ -1,0 +1,5 @@
+#include "lighting.h"
+
+void initLight()
+{
+}

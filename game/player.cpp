@@ -1,0 +1,7 @@
+#include "player.h"
+
+#include "state.h"
+
+void updatePosition()
+{
+}

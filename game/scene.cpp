@@ -1,0 +1,13 @@
+#include "scene.h"
+
+void renderScene()
+{
+}
+
+void renderMinimap()
+{
+}
+
+void renderMainTextOverlay()
+{
+}

@@ -1,0 +1,21 @@
+// Stage lifecycle: the stage start, the game-state half of each play frame,
+// the stage timer and the end-of-stage countdown.
+#ifndef TREMORANT_STAGE_H
+#define TREMORANT_STAGE_H
+
+// Play frames in one second of the stage timer and of the countdown.
+#define FRAMES_PER_SECOND 79
+
+// Starts the stage numbered gameStage. Called by the menu's PLAY and by
+// gameEnded after a won stage.
+void stageInit();
+// Writes the stage-start value of every per-stage variable.
+void cleanTheHouse();
+// The game-state update of one play frame, called by the frame while not on the menu.
+void updateState();
+// One frame of the stage timer.
+void updateTimer();
+// One frame of the end-of-stage countdown.
+void gameEnded();
+
+#endif

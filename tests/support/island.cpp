@@ -1,0 +1,141 @@
+#include "island.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "bitmap.h"
+#include "stage.h"
+#include "stagemap.h"
+#include "state.h"
+
+namespace {
+
+struct Cell {
+    int row, column;
+    char symbol;
+};
+
+// Every cell the island's text names, with the grid position it stands for.
+std::vector<Cell> cellsOf(const Island &island)
+{
+    if (island.size() > GRID_SIZE)
+        throw std::invalid_argument("island taller than the grid");
+    std::vector<Cell> cells;
+    for (size_t t = 0; t < island.size(); t++) {
+        const std::string &line = island[t];
+        if (line.size() > GRID_SIZE)
+            throw std::invalid_argument("island wider than the grid: " + line);
+        for (size_t c = 0; c < line.size(); c++)
+            cells.push_back({(int)(island.size() - 1 - t), (int)c, line[c]});
+    }
+    return cells;
+}
+
+int objectOf(char symbol)
+{
+    switch (symbol) {
+    case '.': return OBJECT_EMPTY;
+    case '#': return OBJECT_OBSTACLE;
+    case 'P': return OBJECT_PLAYER_START;
+    case 'E': return OBJECT_ENEMY_START;
+    case 'O': return OBJECT_HOLE_MARK;
+    case 'X': return OBJECT_CRACK_MARK;
+    default: throw std::invalid_argument(std::string("unknown island symbol ") + symbol);
+    }
+}
+
+unsigned char redOfObject(int object)
+{
+    switch (object) {
+    case OBJECT_PLAYER_START: return 0x3F;
+    case OBJECT_OBSTACLE: return 0xB5;
+    case OBJECT_CRACK_MARK: return 0xB9;
+    case OBJECT_HOLE_MARK: return 0x88;
+    case OBJECT_ENEMY_START: return 0xED;
+    default: return 0xFF;
+    }
+}
+
+// File-order pixel index of cell [row][column]: the inverse of the loaders' countdown walk.
+int pixelOfCell(int row, int column)
+{
+    return (GRID_SIZE - 1 - row) * GRID_SIZE + (GRID_SIZE - 1 - column);
+}
+
+} // namespace
+
+void startIsland(const Island &island)
+{
+    cleanTheHouse();
+    for (const Cell &cell : cellsOf(island)) {
+        if (cell.symbol == '~')
+            continue;
+        int object = objectOf(cell.symbol);
+        lowerGrid[cell.row][cell.column] = object == OBJECT_HOLE_MARK    ? GROUND_HOLE
+                                           : object == OBJECT_CRACK_MARK ? GROUND_CRACK
+                                                                         : GROUND_GRASS;
+        upperGrid[cell.row][cell.column] = object;
+    }
+    setEnemyStartingPosition();
+    setSelfStartingPosition();
+    timer = gameTime;
+    fpsSpeed = 16 - 5 * gameSpeed;
+}
+
+void writeMapPixels(const std::string &path, const std::vector<unsigned char> &red)
+{
+    const int pixels = GRID_SIZE * GRID_SIZE;
+    BITMAPINFO info;
+    memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = 40;
+    info.bmiHeader.biWidth = GRID_SIZE;
+    info.bmiHeader.biHeight = GRID_SIZE;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    std::vector<unsigned char> bits(3 * pixels, 0);
+    for (int p = 0; p < pixels && p < (int)red.size(); p++)
+        bits[3 * p + 2] = red[p];
+    if (SaveDIBitmap(path.c_str(), &info, bits.data()) != 0)
+        throw std::runtime_error("cannot write " + path);
+}
+
+void writeStageMaps(const std::string &dir, int stage, const Island &island)
+{
+    const int pixels = GRID_SIZE * GRID_SIZE;
+    std::vector<unsigned char> ground(pixels, 0xFF), objects(pixels, 0xFF);
+    for (const Cell &cell : cellsOf(island)) {
+        if (cell.symbol == '~')
+            continue;
+        int p = pixelOfCell(cell.row, cell.column);
+        ground[p] = 0;
+        objects[p] = redOfObject(objectOf(cell.symbol));
+    }
+    std::string digit(1, (char)('0' + stage));
+    writeMapPixels(dir + "/lowerGrid" + digit + ".bmp", ground);
+    writeMapPixels(dir + "/upperGrid" + digit + ".bmp", objects);
+}
+
+TempDir::TempDir()
+{
+    char buf[PATH_MAX];
+    if (!getcwd(buf, sizeof buf))
+        throw std::runtime_error("getcwd failed");
+    previous_ = buf;
+    char pattern[] = "/tmp/tremorant-test-XXXXXX";
+    if (!mkdtemp(pattern))
+        throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    if (chdir(path_.c_str()) != 0)
+        throw std::runtime_error("chdir failed");
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    if (chdir(previous_.c_str()) == 0)
+        std::filesystem::remove_all(path_, ignored);
+}
