@@ -1,0 +1,97 @@
+// Key flags set by the callbacks and the two kinds of edge detection.
+#include <gtest/gtest.h>
+
+#include "keyboard.h"
+#include "reset.h"
+#include "state.h"
+
+namespace {
+
+class Keyboard : public ::testing::Test {
+protected:
+    void SetUp() override { resetToProgramStart(); }
+};
+
+} // namespace
+
+TEST_F(Keyboard, EachKeySetsAndClearsItsFlag)
+{
+    struct Case {
+        const char *name;
+        bool special;
+        int code;
+        bool *flag;
+    } cases[] = {
+        {"w", false, 'w', &upPressed},        {"s", false, 's', &downPressed},
+        {"a", false, 'a', &leftPressed},      {"d", false, 'd', &rightPressed},
+        {"up arrow", true, 101, &upPressed},  {"down arrow", true, 103, &downPressed},
+        {"left arrow", true, 100, &leftPressed}, {"right arrow", true, 102, &rightPressed},
+        {"r", false, 'r', &running},          {"space", false, ' ', &spacePressed},
+        {"v", false, 'v', &vPressed},         {"z", false, 'z', &zPressed},
+        {"x", false, 'x', &xPressed},         {"Enter", false, 13, &enterPressed},
+    };
+    for (const Case &c : cases) {
+        if (c.special)
+            specialInputDown(c.code, 0, 0);
+        else
+            onKeyDown((unsigned char)c.code, 0, 0);
+        EXPECT_TRUE(*c.flag) << c.name << " pressed";
+        if (c.special)
+            specialInputUp(c.code, 0, 0);
+        else
+            onKeyUp((unsigned char)c.code, 0, 0);
+        EXPECT_FALSE(*c.flag) << c.name << " released";
+    }
+}
+
+TEST_F(Keyboard, CapitalsAndOtherKeysAreIgnored)
+{
+    onKeyDown('W', 0, 0);
+    onKeyDown('q', 0, 0);
+    specialInputDown(1, 0, 0); // F1
+    EXPECT_FALSE(upPressed);
+    // A letter pressed in lower case and released with Shift held stays set.
+    onKeyDown('w', 0, 0);
+    onKeyUp('W', 0, 0);
+    EXPECT_TRUE(upPressed);
+}
+
+TEST_F(Keyboard, LetterAndArrowShareOneFlag)
+{
+    onKeyDown('w', 0, 0);
+    specialInputDown(101, 0, 0);
+    specialInputUp(101, 0, 0);
+    EXPECT_FALSE(upPressed);
+}
+
+TEST_F(Keyboard, EscEndsTheProgramWhenReleased)
+{
+    onKeyDown(27, 0, 0);
+    SUCCEED() << "pressing Esc does nothing";
+    EXPECT_EXIT(onKeyUp(27, 0, 0), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Keyboard, MenuEdgeSeesAHeldKeyInOneFrameOnly)
+{
+    onKeyDown('d', 0, 0);
+    keyFlags();
+    EXPECT_TRUE(rightPressed) << "first frame";
+    keyFlags();
+    EXPECT_FALSE(rightPressed) << "held: cleared in the next frame";
+    keyFlags();
+    EXPECT_FALSE(rightFlag) << "companion drops once the flag is seen clear";
+    onKeyDown('d', 0, 0); // key repeat delivers a fresh press
+    keyFlags();
+    EXPECT_TRUE(rightPressed) << "repeat acts again";
+}
+
+TEST_F(Keyboard, PlayOneShotActsOncePerPress)
+{
+    bool pressed = false, flag = false;
+    const bool frames[] = {false, true, true, true, false, true, false, false, true};
+    const bool actions[] = {false, true, false, false, false, true, false, false, true};
+    for (size_t f = 0; f < sizeof frames; f++) {
+        pressed = frames[f];
+        EXPECT_EQ(keyOneShot(pressed, &flag), actions[f]) << "frame " << f;
+    }
+}
