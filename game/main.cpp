@@ -12,6 +12,10 @@ int main(int argc, char **argv)
     glutInitWindowSize(windowWidth, windowHeight);
     glutInitWindowPosition(windowXPos, windowYPos);
     mainWindowId = glutCreateWindow("TREMORANT II: Plums and Quinces");
+    // X delivers auto-repeat as release and press pairs: a held Esc would
+    // end the game and a held key would flicker between frames. Ignoring the
+    // repeats leaves one press and one release per keystroke.
+    glutIgnoreKeyRepeat(1);
     glutDisplayFunc(mainRender);
     glutReshapeFunc(onWindowReshape);
     glutSpecialFunc(specialInputDown);
