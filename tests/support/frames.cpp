@@ -1,7 +1,10 @@
 #include "frames.h"
 
+#include <stdexcept>
+
 #include "camera.h"
 #include "enemies.h"
+#include "keyboard.h"
 #include "menu.h"
 #include "stage.h"
 #include "state.h"
@@ -21,4 +24,60 @@ void runFrames(int n)
 {
     for (int f = 0; f < n; f++)
         runFrame();
+}
+
+int runFramesUntil(const std::function<bool()> &done, int limit)
+{
+    for (int f = 1; f <= limit; f++) {
+        runFrame();
+        if (done())
+            return f;
+    }
+    return -1;
+}
+
+static void forgetKeys()
+{
+    upPressed = downPressed = leftPressed = rightPressed = false;
+    upFlag = downFlag = leftFlag = rightFlag = false;
+    spacePressed = spaceFlag = false;
+    vPressed = vFlag = false;
+    zPressed = xPressed = false;
+    enterPressed = enterFlag = false;
+    running = false;
+}
+
+void beginPlay(const Island &island)
+{
+    forgetKeys();
+    m = 0;
+    onMenu = false;
+    startIsland(island);
+}
+
+void holdKey(unsigned char key)
+{
+    if (key == 27)
+        throw std::invalid_argument("releasing Esc would end the test program");
+    onKeyDown(key, 0, 0);
+}
+
+void releaseKey(unsigned char key)
+{
+    if (key == 27)
+        throw std::invalid_argument("releasing Esc would end the test program");
+    onKeyUp(key, 0, 0);
+}
+
+void holdKeyFor(unsigned char key, int n)
+{
+    holdKey(key);
+    runFrames(n);
+    releaseKey(key);
+}
+
+void placePlayer(int row, int column)
+{
+    posX = grassExtension * row;
+    posZ = grassExtension * column;
 }

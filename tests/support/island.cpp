@@ -35,8 +35,17 @@ std::vector<Cell> cellsOf(const Island &island)
     return cells;
 }
 
+// Ground-only states that no stage map can hold: bare crack and hole, and
+// the three sinking codes.
+bool isGroundOnly(char symbol)
+{
+    return symbol == '+' || symbol == 'o' || symbol == '7' || symbol == '8' || symbol == '9';
+}
+
 int objectOf(char symbol)
 {
+    if (isGroundOnly(symbol))
+        return OBJECT_EMPTY;
     switch (symbol) {
     case '.': return OBJECT_EMPTY;
     case '#': return OBJECT_OBSTACLE;
@@ -60,6 +69,33 @@ unsigned char redOfObject(int object)
     }
 }
 
+int groundOf(char symbol)
+{
+    switch (symbol) {
+    case '~': return GROUND_WATER;
+    case 'X': case '+': return GROUND_CRACK;
+    case 'O': case 'o': return GROUND_HOLE;
+    case '7': return GROUND_SINKING_GRASS;
+    case '8': return GROUND_SINKING_CRACK;
+    case '9': return GROUND_SINKING_HOLE;
+    default: return GROUND_GRASS;
+    }
+}
+
+char symbolOfGround(int ground)
+{
+    switch (ground) {
+    case GROUND_WATER: return '~';
+    case GROUND_GRASS: return '.';
+    case GROUND_CRACK: return '+';
+    case GROUND_HOLE: return 'o';
+    case GROUND_SINKING_GRASS: return '7';
+    case GROUND_SINKING_CRACK: return '8';
+    case GROUND_SINKING_HOLE: return '9';
+    default: return '?';
+    }
+}
+
 // File-order pixel index of cell [row][column]: the inverse of the loaders' countdown walk.
 int pixelOfCell(int row, int column)
 {
@@ -74,11 +110,11 @@ void startIsland(const Island &island)
     for (const Cell &cell : cellsOf(island)) {
         if (cell.symbol == '~')
             continue;
-        int object = objectOf(cell.symbol);
-        lowerGrid[cell.row][cell.column] = object == OBJECT_HOLE_MARK    ? GROUND_HOLE
-                                           : object == OBJECT_CRACK_MARK ? GROUND_CRACK
-                                                                         : GROUND_GRASS;
-        upperGrid[cell.row][cell.column] = object;
+        int ground = groundOf(cell.symbol);
+        lowerGrid[cell.row][cell.column] = ground;
+        upperGrid[cell.row][cell.column] = objectOf(cell.symbol);
+        if (ground >= GROUND_SINKING_GRASS)
+            heightGrid[cell.row][cell.column] = -0.4f;
     }
     setEnemyStartingPosition();
     setSelfStartingPosition();
@@ -110,6 +146,8 @@ void writeStageMaps(const std::string &dir, int stage, const Island &island)
     for (const Cell &cell : cellsOf(island)) {
         if (cell.symbol == '~')
             continue;
+        if (isGroundOnly(cell.symbol))
+            throw std::invalid_argument(std::string("no stage map holds ") + cell.symbol);
         int p = pixelOfCell(cell.row, cell.column);
         ground[p] = 0;
         objects[p] = redOfObject(objectOf(cell.symbol));
@@ -138,4 +176,16 @@ TempDir::~TempDir()
     std::error_code ignored;
     if (chdir(previous_.c_str()) == 0)
         std::filesystem::remove_all(path_, ignored);
+}
+
+Island groundText(int rows, int columns)
+{
+    Island lines;
+    for (int row = rows - 1; row >= 0; row--) {
+        std::string line;
+        for (int column = 0; column < columns; column++)
+            line += symbolOfGround(lowerGrid[row][column]);
+        lines.push_back(line);
+    }
+    return lines;
 }

@@ -4,6 +4,9 @@
 //
 // Legend: '~' water, '.' grass, '#' obstacle, 'P' player start,
 // 'E' enemy start, 'O' hole mark, 'X' crack mark (each object on grass).
+// Ground only, with nothing on it (startIsland only; no stage map holds
+// them): '+' crack, 'o' hole, '7' sinking grass, '8' sinking crack,
+// '9' sinking hole, the sinking ones just marked (heightGrid -0.4).
 #ifndef TEST_ISLAND_H
 #define TEST_ISLAND_H
 
@@ -17,8 +20,14 @@ typedef std::vector<std::string> Island;
 // their start cells, the timer and the frame sleep from the menu settings.
 void startIsland(const Island &island);
 
+// The ground layer of rows 0..rows - 1 and columns 0..columns - 1 drawn in
+// the same orientation, one symbol per ground code: '~' water, '.' grass,
+// '+' crack, 'o' hole, '7', '8', '9' sinking grass, crack and hole.
+Island groundText(int rows, int columns);
+
 // Writes lowerGridN.bmp and upperGridN.bmp for stage n into dir, 24-bit
-// 20 x 20 bottom-up, coloured by the stage maps' red-byte rules.
+// 20 x 20 bottom-up, coloured by the stage maps' red-byte rules. Ground-only
+// symbols are refused.
 void writeStageMaps(const std::string &dir, int stage, const Island &island);
 
 // Writes one 24-bit 20 x 20 stage map whose pixel p (file order) has the given red byte.
