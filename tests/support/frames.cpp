@@ -6,6 +6,7 @@
 #include "enemies.h"
 #include "keyboard.h"
 #include "menu.h"
+#include "reset.h"
 #include "stage.h"
 #include "state.h"
 
@@ -36,21 +37,9 @@ int runFramesUntil(const std::function<bool()> &done, int limit)
     return -1;
 }
 
-static void forgetKeys()
-{
-    upPressed = downPressed = leftPressed = rightPressed = false;
-    upFlag = downFlag = leftFlag = rightFlag = false;
-    spacePressed = spaceFlag = false;
-    vPressed = vFlag = false;
-    zPressed = xPressed = false;
-    enterPressed = enterFlag = false;
-    running = false;
-}
-
 void beginPlay(const Island &island)
 {
-    forgetKeys();
-    m = 0;
+    resetToProgramStart();
     onMenu = false;
     startIsland(island);
 }

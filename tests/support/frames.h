@@ -17,8 +17,9 @@ void runFrames(int n);
 // run, or -1 when done() still fails after limit frames.
 int runFramesUntil(const std::function<bool()> &done, int limit);
 
-// Starts play on the island with no key held and no key seen before
-// (every key flag and companion false), the one-second tick at 0, off the menu.
+// Starts play on the island from the program-start state: no key held and
+// none seen before (every key flag and companion false), the one-second tick
+// at 0, stage 1, off the menu.
 void beginPlay(const Island &island);
 
 // Holds or releases a character key through the keyboard callbacks
