@@ -38,6 +38,8 @@ long long bitmapPixelBytes(const BITMAPINFOHEADER *h)
     } else {
         long long rowBytes = ((long long)h->biWidth * h->biBitCount + 7) / 8;
         long long rows = h->biHeight < 0 ? -(long long)h->biHeight : h->biHeight;
+        if (rowBytes < 0 || (rowBytes > 0 && rows > INT_MAX / rowBytes))
+            return -1;
         size = rowBytes * rows;
     }
     if (size < 0 || size > INT_MAX)
@@ -109,8 +111,7 @@ unsigned char *LoadDIBitmap(const char *filename, BITMAPINFO **info)
     return bits;
 }
 
-// Bytes between the file header and the pixels, by compression and palette.
-static long long infoBlockSize(const BITMAPINFOHEADER *h)
+long long bitmapInfoBytes(const BITMAPINFOHEADER *h)
 {
     long long palette = h->biClrUsed != 0 ? 4LL * h->biClrUsed
                         : h->biBitCount <= 24 ? 4LL << h->biBitCount : -1;
@@ -132,7 +133,7 @@ static long long infoBlockSize(const BITMAPINFOHEADER *h)
 static int writeBlocks(FILE *fp, BITMAPINFO *info, unsigned char *bits)
 {
     long long bitsize = bitmapPixelBytes(&info->bmiHeader);
-    long long infosize = infoBlockSize(&info->bmiHeader);
+    long long infosize = bitmapInfoBytes(&info->bmiHeader);
     if (bitsize < 0 || infosize < 0 || FILE_HEADER_SIZE + infosize + bitsize > UINT32_MAX)
         return -1;
 

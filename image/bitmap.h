@@ -56,6 +56,11 @@ unsigned char *LoadDIBitmap(const char *filename, BITMAPINFO **info);
 // Returns -1 when that size is negative or does not fit 32 bits.
 long long bitmapPixelBytes(const BITMAPINFOHEADER *header);
 
+// Bytes of the info block that the writer writes for this header: the
+// 40-byte header, then the bit-field masks and colour table that the
+// compression and depth call for. Returns -1 when that size is absurd.
+long long bitmapInfoBytes(const BITMAPINFOHEADER *header);
+
 // Writes info and bits as a BMP file. Returns 0 on success, -1 on failure.
 int SaveDIBitmap(const char *filename, BITMAPINFO *info, unsigned char *bits);
 

@@ -1,0 +1,64 @@
+#include "entries.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "bitmap.h"
+#include "stage.h"
+#include "state.h"
+
+static void writeInput(const char *name, const uint8_t *data, size_t size)
+{
+    FILE *fp = fopen(name, "wb");
+    if (!fp)
+        abort();
+    if (size > 0 && fwrite(data, 1, size, fp) != size)
+        abort();
+    fclose(fp);
+}
+
+static uint32_t le32(const uint8_t *p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+// Writes what was read and reads it back: the same info header and pixels
+// must return. The writer trusts its caller's header, so the round trip is
+// only tried when the info block the header implies fits in the block read.
+static void roundTrip(const uint8_t *data, BITMAPINFO *info, unsigned char *bits)
+{
+    long long infosize = (long long)le32(data + 10) - 14;
+    long long bitsize = bitmapPixelBytes(&info->bmiHeader);
+    long long written = bitmapInfoBytes(&info->bmiHeader);
+    if (written < 0 || written > infosize)
+        return;
+    if (SaveDIBitmap("roundtrip.bmp", info, bits) != 0)
+        abort();
+    BITMAPINFO *again = nullptr;
+    unsigned char *bitsAgain = LoadDIBitmap("roundtrip.bmp", &again);
+    if (!bitsAgain || memcmp(again, info, 40) != 0 || memcmp(bitsAgain, bits, (size_t)bitsize) != 0)
+        abort();
+    free(again);
+    free(bitsAgain);
+}
+
+void fuzzBitmap(const uint8_t *data, size_t size)
+{
+    writeInput("input.bmp", data, size);
+    BITMAPINFO *info = nullptr;
+    unsigned char *bits = LoadDIBitmap("input.bmp", &info);
+    if (!bits)
+        return;
+    roundTrip(data, info, bits);
+    free(info);
+    free(bits);
+}
+
+void fuzzStageMaps(const uint8_t *data, size_t size)
+{
+    writeInput("lowerGrid1.bmp", data, size);
+    writeInput("upperGrid1.bmp", data, size);
+    gameStage = 1;
+    stageInit();
+}

@@ -1,0 +1,16 @@
+// Fuzz entries: each runs one input through a file reader the way a damaged
+// or hostile file would reach it. The fuzz programs call them with
+// generated inputs; a unit test calls them with the saved regressions and
+// seeds. They work on files in the current directory.
+#ifndef TREMORANT_FUZZ_ENTRIES_H
+#define TREMORANT_FUZZ_ENTRIES_H
+
+#include <cstddef>
+#include <cstdint>
+
+// LoadDIBitmap, and a SaveDIBitmap round trip of whatever it accepts.
+void fuzzBitmap(const uint8_t *data, size_t size);
+// The input as both stage maps of a stage, loaded by a stage start.
+void fuzzStageMaps(const uint8_t *data, size_t size);
+
+#endif
