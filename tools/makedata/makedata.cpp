@@ -1,0 +1,74 @@
+#include "makedata.h"
+
+#include <sys/stat.h>
+
+#include "models.h"
+#include "stages.h"
+#include "textures.h"
+
+namespace {
+
+const char USAGE[] = "usage: makedata STAGES_DIR OUT_DIR\n"
+                     "       makedata --check STAGE_FILE...\n";
+
+// Reads every file; reports each bad one. Returns whether all were good.
+bool readAll(const std::vector<std::string> &paths, std::vector<Stage> &stages, std::ostream &err)
+{
+    bool good = true;
+    stages.resize(paths.size());
+    for (size_t n = 0; n < paths.size(); n++) {
+        std::string error;
+        if (!readStage(paths[n], stages[n], error)) {
+            err << error << "\n";
+            good = false;
+        }
+    }
+    return good;
+}
+
+bool isDirectory(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int generate(const std::string &stagesDir, const std::string &outDir, std::ostream &out, std::ostream &err)
+{
+    std::vector<std::string> paths;
+    for (int n = 1; n <= STAGE_COUNT; n++)
+        paths.push_back(stagesDir + "/stage" + std::to_string(n) + ".txt");
+    std::vector<Stage> stages;
+    if (!readAll(paths, stages, err))
+        return 1;
+    if (!isDirectory(outDir)) {
+        err << outDir << ": no such folder\n";
+        return 2;
+    }
+    std::string error;
+    for (int n = 1; n <= STAGE_COUNT; n++) {
+        if (!writeStageMaps(outDir, n, stages[n - 1], error)) {
+            err << error << "\n";
+            return 2;
+        }
+    }
+    if (!writeWorldTextures(outDir, error) || !writeModels(outDir, error)) {
+        err << error << "\n";
+        return 2;
+    }
+    out << "makedata: " << STAGE_COUNT << " stages, 8 textures and 5 models written to " << outDir << "\n";
+    return 0;
+}
+
+} // namespace
+
+int runMakedata(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
+{
+    if (args.size() >= 2 && args[0] == "--check") {
+        std::vector<Stage> stages;
+        return readAll(std::vector<std::string>(args.begin() + 1, args.end()), stages, err) ? 0 : 1;
+    }
+    if (args.size() == 2 && args[0].compare(0, 1, "-") != 0)
+        return generate(args[0], args[1], out, err);
+    err << USAGE;
+    return 2;
+}

@@ -1,0 +1,18 @@
+// The data generator: compiles the stage sources into stage maps and makes
+// the world textures and the models, all into one folder.
+#ifndef MAKEDATA_MAKEDATA_H
+#define MAKEDATA_MAKEDATA_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The command line without the program name:
+//   STAGES_DIR OUT_DIR   check stage1.txt .. stage9.txt, then write everything
+//   --check FILE...      check stage files only
+// Problems go to err, one line each, naming file, line and column. Returns
+// the exit status: 0 on success, 1 when a stage is bad (nothing is written
+// then), 2 on a usage or write error.
+int runMakedata(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+
+#endif
