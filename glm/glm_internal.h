@@ -1,0 +1,82 @@
+// What the library's source files share and its users do not see: the
+// assertion, the fatal error, whole-file loading and the text scanner that
+// the OBJ and MTL readers run over a file held in memory.
+#ifndef TREMORANT_GLM_INTERNAL_H
+#define TREMORANT_GLM_INTERNAL_H
+
+#include "glm.h"
+
+#include <cstddef>
+#include <cstdio>
+
+// A broken precondition: names the expression and the library, then aborts.
+#define glmAssert(expr) \
+    ((expr) ? (void)0 : glmAssertFailed(#expr, __LINE__))
+[[noreturn]] void glmAssertFailed(const char *expression, int line);
+
+// Formats one message and hands it to the fatal handler (glm.h). Returns only
+// when a replacement handler returns; the caller then unwinds.
+void glmFatal(FILE *stream, const char *format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// glmReadMTL that reports a fatal error whose handler returned: false.
+bool glmLoadMaterialLibrary(GLMmodel *model, const char *name, mycallback *call);
+// Releases the materials and their names; the model then has none.
+void glmFreeMaterials(GLMmodel *model);
+
+// A heap copy of text, or of its first length bytes.
+char *glmStrdup(const char *text);
+char *glmStrndup(const char *text, size_t length);
+// Directory of path (glmDirName) followed by name: a new text.
+char *glmPathBeside(const char *path, const char *name);
+
+// The whole of an open file, with a terminating zero after its size bytes.
+struct GLMfile {
+    char *data;
+    size_t size;
+};
+// Reads what is left of file; a file that cannot be read whole (a directory)
+// reads as empty.
+GLMfile glmSlurp(FILE *file);
+
+// ---- Text scanning over a file in memory --------------------------------------
+// The readers' statements are words separated by white space as C's isspace
+// sees it in the "C" locale; numbers are read the way scanf's %d and %f read
+// them, independent of the locale.
+struct GLMscan {
+    const char *p;
+    const char *end;
+};
+
+static inline bool glmIsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The next word; false at the end of the text.
+bool glmNextWord(GLMscan *s, const char **word, size_t *length);
+// The rest of the current line, its line end included; may be empty.
+void glmRestOfLine(GLMscan *s, const char **rest, size_t *length);
+void glmSkipLine(GLMscan *s);
+// The first word of [text, text + length) as a new text ("" when none).
+char *glmFirstWord(const char *text, size_t length);
+
+// scanf "%d": skips white space, reads an optional sign and digits. Values
+// beyond the int range saturate. On failure consumes only the white space.
+bool glmScanInt(GLMscan *s, int *value);
+// scanf "%f" (decimal, infinity and nan forms).
+bool glmScanFloat(GLMscan *s, float *value);
+// Reads up to count reals of the current line, stopping at the first that is
+// not one; the rest of the line is skipped. Returns how many were read.
+int glmScanLineFloats(GLMscan *s, float *values, int count);
+// A literal character of a scanf format: matches without skipping blanks.
+static inline bool glmScanChar(GLMscan *s, char c)
+{
+    if (s->p < s->end && *s->p == c) {
+        s->p++;
+        return true;
+    }
+    return false;
+}
+
+#endif

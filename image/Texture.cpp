@@ -1,0 +1,169 @@
+#include "Texture.h"
+
+#include "platform.h"
+
+#include <GL/gl.h>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+const unsigned char uTGAcompare[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+const unsigned char cTGAcompare[12] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+TGAHeader tgaheader;
+TGA tga;
+
+// Bytes between the file position and the end of a regular file; 0 when
+// that cannot be told, so that nothing is allocated on a guess.
+static uint64_t bytesLeft(FILE *file)
+{
+    struct stat info;
+    long position = ftell(file);
+    if (position < 0 || fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size < position)
+        return 0;
+    return (uint64_t)(info.st_size - position);
+}
+
+// Reads the 6 size bytes into tga and texture; false when they are missing.
+static bool readImageSpec(Texture *texture, FILE *file)
+{
+    if (fread(tga.header, sizeof tga.header, 1, file) != 1)
+        return false;
+    texture->width = tga.header[1] * 256u + tga.header[0];
+    texture->height = tga.header[3] * 256u + tga.header[2];
+    texture->bpp = tga.header[4];
+    tga.Width = texture->width;
+    tga.Height = texture->height;
+    tga.Bpp = texture->bpp;
+    return true;
+}
+
+static bool validImageSpec(const Texture *texture)
+{
+    return texture->width != 0 && texture->height != 0 && (texture->bpp == 24 || texture->bpp == 32);
+}
+
+// Sets type, bytesPerPixel and imageSize; returns the size in bytes, which
+// may not fit imageSize.
+static uint64_t setPixelFormat(Texture *texture)
+{
+    texture->type = texture->bpp == 24 ? GL_RGB : GL_RGBA;
+    tga.bytesPerPixel = texture->bpp / 8;
+    uint64_t size = (uint64_t)tga.bytesPerPixel * texture->width * texture->height;
+    tga.imageSize = (unsigned int)size;
+    return size;
+}
+
+// A failure after the pixel block may exist: box, close, release.
+static bool fail(Texture *texture, FILE *file, const char *text, const char *title)
+{
+    if (text)
+        platformMessageBox(text, title);
+    fclose(file);
+    free(texture->imageData);
+    texture->imageData = nullptr;
+    return false;
+}
+
+bool LoadUncompressedTGA(Texture *texture, const char *filename, FILE *file)
+{
+    if (!readImageSpec(texture, file))
+        return fail(texture, file, "Could not read info header", "ERROR");
+    if (!validImageSpec(texture))
+        return fail(texture, file, "Invalid texture information", filename);
+    uint64_t size = setPixelFormat(texture);
+    if (size > UINT32_MAX)
+        return fail(texture, file, "Could not allocate memory for image", filename);
+    // A file too short for the pixels would fail the read below: fail
+    // before allocating what its header claims.
+    if (size > bytesLeft(file))
+        return fail(texture, file, "Could not read image data", "ERROR");
+    texture->imageData = (unsigned char *)malloc(size);
+    if (!texture->imageData)
+        return fail(texture, file, "Could not allocate memory for image", filename);
+    if (fread(texture->imageData, 1, size, file) != size)
+        return fail(texture, file, "Could not read image data", "ERROR");
+    for (uint64_t i = 0; i < size; i += tga.bytesPerPixel) {
+        unsigned char blue = texture->imageData[i];
+        texture->imageData[i] = texture->imageData[i + 2];
+        texture->imageData[i + 2] = blue;
+    }
+    fclose(file);
+    return true;
+}
+
+bool LoadCompressedTGA(Texture *texture, const char *filename, FILE *file)
+{
+    if (!readImageSpec(texture, file) || !validImageSpec(texture))
+        return fail(texture, file, nullptr, nullptr);
+    uint64_t size = setPixelFormat(texture);
+    if (size > UINT32_MAX)
+        return fail(texture, file, "Could not allocate memory for image", filename);
+    uint64_t pixelcount = (uint64_t)texture->width * texture->height;
+    // Every packet holds at most 128 pixels and takes a header byte and at
+    // least one pixel value. A file shorter than that cannot hold the image:
+    // it is decoded all the same, to fail where its data ends, but into no
+    // pixel block, so a few bytes never allocate what the header claims.
+    uint64_t leastBytes = (pixelcount + 127) / 128 * (1 + tga.bytesPerPixel);
+    if (leastBytes <= bytesLeft(file)) {
+        texture->imageData = (unsigned char *)malloc(size);
+        if (!texture->imageData)
+            return fail(texture, file, "Could not allocate memory for image", filename);
+    }
+    unsigned char *out = texture->imageData;
+    uint64_t currentpixel = 0;
+    unsigned char value[4];
+    while (currentpixel < pixelcount) {
+        unsigned char chunkheader;
+        if (fread(&chunkheader, 1, 1, file) != 1)
+            return fail(texture, file, "Could not read RLE header", filename);
+        bool run = chunkheader >= 128;
+        unsigned count = run ? chunkheader - 127u : chunkheader + 1u;
+        if (run && fread(value, 1, tga.bytesPerPixel, file) != tga.bytesPerPixel)
+            return fail(texture, file, "Could not read from file", filename);
+        for (unsigned n = 0; n < count; n++) {
+            if (!run && fread(value, 1, tga.bytesPerPixel, file) != tga.bytesPerPixel)
+                return fail(texture, file, "Could not read image data", filename);
+            if (currentpixel == pixelcount)
+                return fail(texture, file, "Too many pixels read", filename);
+            if (out) {
+                out[0] = value[2];
+                out[1] = value[1];
+                out[2] = value[0];
+                if (tga.bytesPerPixel == 4)
+                    out[3] = value[3];
+                out += tga.bytesPerPixel;
+            }
+            currentpixel++;
+        }
+    }
+    fclose(file);
+    return texture->imageData != nullptr;
+}
+
+bool LoadTGA(Texture *texture, const char *filename)
+{
+    FILE *file = fopen(filename, "rb");
+    if (!file) {
+        platformMessageBox("Could not open texture file", filename);
+        return false;
+    }
+    if (fread(&tgaheader, sizeof tgaheader, 1, file) != 1) {
+        platformMessageBox("Could not read file header", filename);
+        fclose(file);
+        return false;
+    }
+    if (memcmp(uTGAcompare, &tgaheader, sizeof tgaheader) == 0) {
+        LoadUncompressedTGA(texture, filename, file);
+        return true;
+    }
+    if (memcmp(cTGAcompare, &tgaheader, sizeof tgaheader) == 0) {
+        LoadCompressedTGA(texture, filename, file);
+        return true;
+    }
+    platformMessageBox("TGA file be type 2 or type 10 ", filename);
+    fclose(file);
+    return false;
+}

@@ -1,0 +1,279 @@
+// The OBJ reader: counts, fans and face forms, groups, materials, progress,
+// and files it must refuse without reading outside its arrays.
+#include "glm_fixtures.h"
+#include "island.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <unistd.h>
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+static std::vector<std::string> groupNames(const GLMmodel *model)
+{
+    std::vector<std::string> names;
+    for (const GLMgroup *g = model->groups; g; g = g->next)
+        names.push_back(g->name);
+    return names;
+}
+
+static std::vector<GLuint> corners(const GLuint *indices)
+{
+    return {indices[0], indices[1], indices[2]};
+}
+
+TEST(ObjReader, OneTriangleWithoutGroupsOrMaterials)
+{
+    TempDir dir;
+    Model m(readText("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+    EXPECT_EQ(m->numvertices, 3u);
+    EXPECT_EQ(m->numtriangles, 1u);
+    EXPECT_EQ(m->numgroups, 1u);
+    EXPECT_STREQ(m->groups->name, "default");
+    ASSERT_EQ(m->groups->numtriangles, 1u);
+    EXPECT_EQ(m->groups->triangles[0], 0u);
+    EXPECT_EQ(m->nummaterials, 0u);
+    EXPECT_EQ(m->materials, nullptr);
+    EXPECT_EQ(m->normals, nullptr);
+    EXPECT_EQ(m->texcoords, nullptr);
+    EXPECT_EQ(m->mtllibname, nullptr);
+    EXPECT_STREQ(m->pathname, "model.obj");
+    EXPECT_EQ(corners(m->triangles[0].vindices), (std::vector<GLuint>{1, 2, 3}));
+    EXPECT_EQ(m->triangles[0].findex, 0xFFFFFFFFu);
+    EXPECT_EQ(corners(m->triangles[0].vecini), (std::vector<GLuint>{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}));
+    EXPECT_FLOAT_EQ(m->vertices[3 * 2], 1.0f);
+    EXPECT_FLOAT_EQ(m->vertices[3 * 3 + 1], 1.0f);
+}
+
+TEST(ObjReader, EmptyFileHasOnlyTheDefaultGroup)
+{
+    TempDir dir;
+    Model m(readText(""));
+    EXPECT_EQ(m->numvertices, 0u);
+    EXPECT_EQ(m->numtriangles, 0u);
+    EXPECT_EQ(groupNames(m.model), (std::vector<std::string>{"default"}));
+    EXPECT_NE(m->vertices, nullptr);
+}
+
+// Six vertices, nine texture coordinates and six normals for the faces below.
+static const char *const pool =
+    "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\n"
+    "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvt .5 0\nvt 0 .5\nvt .5 .5\nvt .2 .2\nvt .3 .3\n"
+    "vn 0 0 1\nvn 0 1 0\nvn 1 0 0\nvn 0 0 -1\nvn 0 -1 0\nvn -1 0 0\n";
+
+struct FaceCase {
+    const char *face;
+    std::vector<std::vector<GLuint>> v, t, n; // per triangle; t and n 0 where the form has none
+};
+
+TEST(ObjReader, FaceFormsAndFans)
+{
+    TempDir dir;
+    const FaceCase cases[] = {
+        {"f 1 2 3 4 5", {{1, 2, 3}, {1, 3, 4}, {1, 4, 5}}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+         {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+        {"f 1/1/1 2/2/2 3/3/3 4/4/4", {{1, 2, 3}, {1, 3, 4}}, {{1, 2, 3}, {1, 3, 4}}, {{1, 2, 3}, {1, 3, 4}}},
+        {"f 1//4 2//5 3//6", {{1, 2, 3}}, {{0, 0, 0}}, {{4, 5, 6}}},
+        {"f 1/7 2/8 3/9", {{1, 2, 3}}, {{7, 8, 9}}, {{0, 0, 0}}},
+        // Corners are read across line ends, as scanf reads numbers.
+        {"f 1 2\n3 4", {{1, 2, 3}, {1, 3, 4}}, {{0, 0, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 0, 0}}},
+        // A missing corner keeps the number read before it, as scanf leaves
+        // its variable; a missing first corner is 0 and refused (below).
+        {"f 1 2\n# end", {{1, 2, 2}}, {{0, 0, 0}}, {{0, 0, 0}}},
+    };
+    for (const FaceCase &c : cases) {
+        SCOPED_TRACE(c.face);
+        Model m(readText(std::string(pool) + c.face + "\n"));
+        ASSERT_EQ(m->numtriangles, c.v.size());
+        for (size_t i = 0; i < c.v.size(); i++) {
+            EXPECT_EQ(corners(m->triangles[i].vindices), c.v[i]);
+            EXPECT_EQ(corners(m->triangles[i].tindices), c.t[i]);
+            EXPECT_EQ(corners(m->triangles[i].nindices), c.n[i]);
+        }
+        EXPECT_EQ(m->triangles[0].findex, 0xFFFFFFFFu);
+        EXPECT_EQ(m->groups->numtriangles, c.v.size());
+    }
+}
+
+TEST(ObjReader, GroupsListNewestFirstWithTheirBlank)
+{
+    TempDir dir;
+    Model m(readText(std::string(pool) + "f 1 2 3\n"
+                                         "g a\nf 1 2 4\n"
+                                         "g b\nf 2 3 4\n"
+                                         "g a\nf 3 4 5\n"
+                                         "g\nf 4 5 6\n"));
+    EXPECT_EQ(groupNames(m.model), (std::vector<std::string>{"", " b", " a", "default"}));
+    EXPECT_EQ(m->numgroups, 4u);
+    const GLMgroup *empty = m->groups, *b = empty->next, *a = b->next, *def = a->next;
+    EXPECT_EQ(std::vector<GLuint>(def->triangles, def->triangles + def->numtriangles), (std::vector<GLuint>{0}));
+    EXPECT_EQ(std::vector<GLuint>(a->triangles, a->triangles + a->numtriangles), (std::vector<GLuint>{1, 3}));
+    EXPECT_EQ(std::vector<GLuint>(b->triangles, b->triangles + b->numtriangles), (std::vector<GLuint>{2}));
+    EXPECT_EQ(empty->numtriangles, 1u);
+    EXPECT_EQ(glmFindGroup(m.model, " a"), a);
+    EXPECT_EQ(glmFindGroup(m.model, "a"), nullptr);
+}
+
+TEST(ObjReader, LongLinesAreReadWhole)
+{
+    TempDir dir;
+    std::string longName(300, 'x');
+    std::string comment = "# " + std::string(200, 'c') + " f 1 2 3\n";
+    Model m(readText(std::string(pool) + comment + "g " + longName + "\nf 1 2 3\n"));
+    EXPECT_EQ(m->numtriangles, 1u);
+    EXPECT_EQ(std::string(m->groups->name), " " + longName);
+}
+
+TEST(ObjReader, MaterialCarriesOverToTheNextGroup)
+{
+    TempDir dir;
+    writeFile("colours.mtl", "newmtl red\nKd 1 0 0\nnewmtl blue\nKd 0 0 1\n");
+    Model m(readText(std::string("mtllib colours.mtl\n") + pool +
+                     "g x\nf 1 2 3\nusemtl red\nf 1 3 4\ng y\nf 2 3 4\nusemtl blue\ng z\nf 1 2 5\n"));
+    EXPECT_STREQ(m->mtllibname, "colours.mtl");
+    ASSERT_EQ(m->nummaterials, 3u);
+    EXPECT_EQ(glmFindGroup(m.model, " x")->material, 1u);
+    // y took red from x, then blue while it was current: a group keeps one material.
+    EXPECT_EQ(glmFindGroup(m.model, " y")->material, 2u);
+    EXPECT_EQ(glmFindGroup(m.model, " z")->material, 2u);
+    EXPECT_EQ(glmFindGroup(m.model, "default")->material, 0u);
+}
+
+TEST(ObjReader, UnknownMaterialIsReportedAndGetsDefault)
+{
+    TempDir dir;
+    writeFile("colours.mtl", "newmtl red\n");
+    CaptureStdout();
+    Model m(readText(std::string("mtllib colours.mtl\n") + pool + "g x\nusemtl green\nf 1 2 3\n"));
+    EXPECT_EQ(GetCapturedStdout(), "glmFindMaterial():  can't find material \"green\".\n");
+    EXPECT_EQ(glmFindGroup(m.model, " x")->material, 0u);
+}
+
+static std::vector<std::pair<int, std::string>> progress;
+static void recordProgress(int procent, const char *text)
+{
+    progress.push_back({procent, text});
+}
+
+TEST(ObjReader, ProgressDuringTheVertices)
+{
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 1000; i++)
+        text += "v 1 2 3\n";
+    text += "g body\nf 1 2 3\n";
+    progress.clear();
+    mycallback call = {recordProgress, 0, 100, "Loading"};
+    writeFile("many.obj", text);
+    Model m(glmReadOBJ("many.obj", &call));
+    std::vector<int> percentages;
+    for (auto &p : progress)
+        percentages.push_back(p.first);
+    EXPECT_EQ(percentages, (std::vector<int>{44, 58, 72, 86, 100}));
+    EXPECT_EQ(progress[0].second, "Loading (default )... ");
+}
+
+TEST(ObjReader, ProgressTextIsCutToItsBuffer)
+{
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 200; i++)
+        text += "v 1 2 3\n";
+    progress.clear();
+    std::string label(100, 'L');
+    mycallback call = {recordProgress, 10, 20, label.c_str()};
+    writeFile("many.obj", text);
+    Model m(glmReadOBJ("many.obj", &call));
+    ASSERT_EQ(progress.size(), 1u);
+    EXPECT_EQ(progress[0].first, 20);
+    EXPECT_EQ(progress[0].second, std::string(79, 'L'));
+}
+
+// Files the reader refuses: the message, its stream, and no model.
+struct Refusal {
+    const char *text;
+    const char *message;
+    bool toStdout;
+};
+
+TEST(ObjReader, RefusedFiles)
+{
+    TempDir dir;
+    const Refusal cases[] = {
+        {"vp 1 2 3\n", "glmFirstPass(): Unknown token \"vp\".\n", true},
+        {"v 1 2 3\nvx\n", "glmFirstPass(): Unknown token \"vx\".\n", true},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n", "glmSecondPass(): vertex index 0 out of range (1 to 3).\n", false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n", "glmSecondPass(): vertex index 4 out of range (1 to 3).\n", false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\n", "glmSecondPass(): vertex index -3 out of range (1 to 3).\n", false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3 99\n", "glmSecondPass(): vertex index 99 out of range (1 to 3).\n", false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/2\n",
+         "glmSecondPass(): texture coordinate index 2 out of range (1 to 1).\n", false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//1 2//1 3//1\n", "glmSecondPass(): normal index 1 out of range (1 to 0).\n",
+         false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf x 1 2\n", "glmSecondPass(): vertex index 0 out of range (1 to 3).\n", false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 99999999999 1 2\n",
+         "glmSecondPass(): vertex index 2147483647 out of range (1 to 3).\n", false},
+        {"mtllib absent.mtl\n", "glmReadMTL() failed: can't open material file \"absent.mtl\".\n", false},
+    };
+    for (const Refusal &c : cases) {
+        SCOPED_TRACE(c.text);
+        FatalRecorder fatal;
+        writeFile("bad.obj", c.text);
+        EXPECT_EQ(glmReadOBJ("bad.obj"), nullptr);
+        ASSERT_EQ(FatalRecorder::fatals().size(), 1u);
+        EXPECT_EQ(FatalRecorder::fatals()[0].message, c.message);
+        EXPECT_EQ(FatalRecorder::fatals()[0].toStdout, c.toStdout);
+    }
+}
+
+TEST(ObjReaderDeathTest, FatalErrorsEndTheProcessWithStatusOne)
+{
+    TempDir dir;
+    writeFile("vp.obj", "v 1 2 3\nvp 1 2\n");
+    writeFile("index.obj", "v 1 2 3\nf 1 1 2\n");
+    writeFile("mtl.obj", "mtllib gone.mtl\n");
+    EXPECT_EXIT(glmReadOBJ("absent.obj"), testing::ExitedWithCode(1),
+                "^glmReadOBJ\\(\\) failed: can't open data file \"absent.obj\"\\.\n$");
+    // The token message goes to standard output: send it where the test looks.
+    EXPECT_EXIT((dup2(2, 1), glmReadOBJ("vp.obj")), testing::ExitedWithCode(1),
+                "^glmFirstPass\\(\\): Unknown token \"vp\"\\.\n$");
+    EXPECT_EXIT(glmReadOBJ("index.obj"), testing::ExitedWithCode(1),
+                "^glmSecondPass\\(\\): vertex index 2 out of range \\(1 to 1\\)\\.\n$");
+    EXPECT_EXIT(glmReadOBJ("mtl.obj"), testing::ExitedWithCode(1),
+                "^glmReadMTL\\(\\) failed: can't open material file \"gone.mtl\"\\.\n$");
+    EXPECT_DEATH(glmFindGroup(nullptr, "x"), "Assertion failed: model, file glm");
+}
+
+static void throwFatal(FILE *, const char *message)
+{
+    throw std::runtime_error(message);
+}
+
+TEST(ObjReader, AThrowingFatalHandlerUnwindsTheReader)
+{
+    TempDir dir;
+    writeFile("colours.mtl", "newmtl red\n");
+    writeFile("bad.obj", std::string("mtllib colours.mtl\n") + pool + "g x\nf 1 2 3\nf 1 2 7\n");
+    GLMfatalHandler previous = glmSetFatalHandler(throwFatal);
+    EXPECT_THROW(glmReadOBJ("bad.obj"), std::runtime_error);
+    glmSetFatalHandler(previous);
+}
+
+TEST(ObjReader, LoaderGivesVertexNormalsAndRefusesLongNames)
+{
+    TempDir dir;
+    writeFile("tri.obj", "v 2 0 0\nv 4 0 0\nv 2 2 0\nvn 1 0 0\nf 1//1 2//1 3//1\n");
+    GLMmodel *model = nullptr;
+    ASSERT_TRUE(C3DObject_Load_New("tri.obj", &model));
+    // One per vertex, each the facet's, not the file's.
+    ASSERT_EQ(model->numnormals, 3u);
+    for (GLuint i = 1; i <= 3; i++)
+        EXPECT_FLOAT_EQ(model->normals[3 * i + 2], 1.0f);
+    EXPECT_FLOAT_EQ(model->vertices[3], -1.0f);
+    // Replacing a model releases the old one (the sanitizers would see a leak).
+    ASSERT_TRUE(C3DObject_Load_New("tri.obj", &model));
+    std::string longName(256, 'a');
+    EXPECT_FALSE(C3DObject_Load_New(longName.c_str(), &model));
+    glmDelete(model);
+}
