@@ -34,9 +34,10 @@ const Island stageTwo = {
 TEST(Road, ACrackSinksTheEnemyAndTheNextStageBegins)
 {
     TempDir dir;
+    writeStageMaps(dir.path(), 1, stageOne);
     writeStageMaps(dir.path(), 2, stageTwo);
     srand(11);
-    beginPlay(stageOne);
+    beginStage(1);
     ASSERT_EQ(enemiesAlive, 1);
 
     // Walk onto the hole mark: it is found by the step after the one that

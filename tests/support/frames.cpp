@@ -44,6 +44,14 @@ void beginPlay(const Island &island)
     startIsland(island);
 }
 
+void beginStage(int n)
+{
+    resetToProgramStart();
+    onMenu = false;
+    gameStage = n;
+    stageInit();
+}
+
 void holdKey(unsigned char key)
 {
     if (key == 27)

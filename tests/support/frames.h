@@ -22,6 +22,10 @@ int runFramesUntil(const std::function<bool()> &done, int limit);
 // at 0, stage 1, off the menu.
 void beginPlay(const Island &island);
 
+// Starts play on stage n from its stage-map files in the working directory,
+// from the program-start state, as PLAY on the menu does.
+void beginStage(int n);
+
 // Holds or releases a character key through the keyboard callbacks
 // ('w', 's', 'a', 'd', 'r', ' ', 'v', 'z', 'x'; never Esc, whose release ends the program).
 void holdKey(unsigned char key);
