@@ -2,22 +2,14 @@
 // (XTest): its console, its window, its menu and its end.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "island.h"
+#include "xdrive.h"
 
 namespace fs = std::filesystem;
 
@@ -58,188 +50,6 @@ const char *const BANNER[] = {
     "|||||||||||||||||||||||||||||||||||||||||||",
 };
 
-bool waitFor(const std::function<bool()> &done, double seconds)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
-}
-
-// The game started in a working directory of its own, its standard output
-// read through a pipe.
-class Game {
-public:
-    explicit Game(const std::string &dir)
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            throw std::runtime_error("pipe");
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            close(fds[0]);
-            close(fds[1]);
-            // The GL driver is unloaded before the leak check at exit runs,
-            // so its blocks could be neither attributed nor suppressed.
-            const char *asan = getenv("ASAN_OPTIONS");
-            std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
-            setenv("ASAN_OPTIONS", options.c_str(), 1);
-            if (chdir(dir.c_str()) == 0)
-                execl(GAME_BINARY, GAME_BINARY, (char *)nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        out_ = fds[0];
-        fcntl(out_, F_SETFL, O_NONBLOCK);
-    }
-    ~Game()
-    {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(out_);
-    }
-    const std::string &output()
-    {
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(out_, buf, sizeof buf)) > 0)
-            text_.append(buf, (size_t)n);
-        return text_;
-    }
-    bool waitForOutput(const std::string &piece, double seconds)
-    {
-        return waitFor([&] { return output().find(piece) != std::string::npos; }, seconds);
-    }
-    // Waits for the process to end; returns its exit status, or -1.
-    int waitForExit(double seconds)
-    {
-        int status = 0;
-        bool ended = waitFor(
-            [&] {
-                exited_ = exited_ || waitpid(pid_, &status, WNOHANG) == pid_;
-                return exited_;
-            },
-            seconds);
-        if (!ended || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
-    }
-
-private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    bool exited_ = false;
-    std::string text_;
-};
-
-Window findWindow(Display *d, Window w, const char *title)
-{
-    char *name = nullptr;
-    if (XFetchName(d, w, &name) && name) {
-        bool match = std::string(name) == title;
-        XFree(name);
-        if (match)
-            return w;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
-        for (unsigned c = 0; c < count && !found; c++)
-            found = findWindow(d, children[c], title);
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
-
-class Screen {
-public:
-    Screen() : d_(XOpenDisplay(nullptr)) {}
-    ~Screen()
-    {
-        if (d_)
-            XCloseDisplay(d_);
-    }
-    Display *display() const { return d_; }
-
-    Window waitForWindow(double seconds)
-    {
-        Window w = 0;
-        waitFor([&] { return (w = findWindow(d_, DefaultRootWindow(d_), TITLE)) != 0; }, seconds);
-        return w;
-    }
-
-    // Holds the key long enough for the game's frames to see it, then releases it.
-    void tap(Window w, KeySym key)
-    {
-        press(w, key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        release(key);
-    }
-    void press(Window w, KeySym key)
-    {
-        XSetInputFocus(d_, w, RevertToParent, CurrentTime);
-        XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, key), True, CurrentTime);
-        XFlush(d_);
-    }
-    void release(KeySym key)
-    {
-        XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, key), False, CurrentTime);
-        XFlush(d_);
-    }
-
-private:
-    Display *d_;
-};
-
-struct Rgb {
-    int r, g, b;
-};
-
-// The window's pixels, addressed with (0, 0) at the lower-left corner as
-// OpenGL's raster positions are.
-class Picture {
-public:
-    Picture(Display *d, Window w)
-    {
-        XWindowAttributes a;
-        XGetWindowAttributes(d, w, &a);
-        width = a.width;
-        height = a.height;
-        image_ = XGetImage(d, w, 0, 0, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
-    }
-    ~Picture()
-    {
-        if (image_)
-            XDestroyImage(image_);
-    }
-    bool valid() const { return image_ != nullptr; }
-    Rgb at(int x, int y) const
-    {
-        unsigned long p = XGetPixel(image_, x, height - 1 - y);
-        return {(int)((p >> 16) & 0xFF), (int)((p >> 8) & 0xFF), (int)(p & 0xFF)};
-    }
-    int count(int x0, int y0, int x1, int y1, bool (*colour)(Rgb)) const
-    {
-        int n = 0;
-        for (int y = y0; y < y1; y++)
-            for (int x = x0; x < x1; x++)
-                n += colour(at(x, y)) ? 1 : 0;
-        return n;
-    }
-    int width = 0, height = 0;
-
-private:
-    XImage *image_ = nullptr;
-};
-
 bool isRed(Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; }
 bool isWhite(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 bool isLit(Rgb c) { return c.r > 60 || c.g > 60 || c.b > 60; }
@@ -261,7 +71,7 @@ protected:
         if (!screen.display())
             GTEST_SKIP() << "no X display";
     }
-    Screen screen;
+    Desktop screen;
     TempDir dir;
 };
 
@@ -269,8 +79,8 @@ protected:
 
 TEST_F(GameE2E, ConsoleWindowMenuPlayAndEsc)
 {
-    Game game(prepareDataDir(dir));
-    Window w = screen.waitForWindow(30);
+    Game game(GAME_BINARY, prepareDataDir(dir));
+    Window w = screen.waitForWindow(TITLE, 30);
     ASSERT_NE(w, 0u) << "no window titled " << TITLE;
 
     ASSERT_TRUE(game.waitForOutput(std::string(BANNER[32]) , 60)) << game.output();

@@ -1,0 +1,195 @@
+#include "xdrive.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+bool waitFor(const std::function<bool()> &done, double seconds)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+Game::Game(const std::string &binary, const std::string &dir, const std::string &errorFile)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ < 0)
+        throw std::runtime_error("fork");
+    if (pid_ == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        if (!errorFile.empty()) {
+            int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err >= 0)
+                dup2(err, STDERR_FILENO);
+        }
+        // The GL driver is unloaded before the leak check at exit runs, so
+        // its blocks could be neither attributed nor suppressed.
+        const char *asan = getenv("ASAN_OPTIONS");
+        std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
+        setenv("ASAN_OPTIONS", options.c_str(), 1);
+        if (chdir(dir.c_str()) == 0)
+            execl(binary.c_str(), binary.c_str(), (char *)nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    out_ = fds[0];
+    fcntl(out_, F_SETFL, O_NONBLOCK);
+}
+
+Game::~Game()
+{
+    if (pid_ > 0 && !exited_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    close(out_);
+}
+
+const std::string &Game::output()
+{
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out_, buf, sizeof buf)) > 0)
+        text_.append(buf, (size_t)n);
+    return text_;
+}
+
+bool Game::waitForOutput(const std::string &piece, double seconds)
+{
+    return waitFor([&] { return output().find(piece) != std::string::npos; }, seconds);
+}
+
+bool Game::running()
+{
+    if (!exited_)
+        exited_ = waitpid(pid_, &status_, WNOHANG) == pid_;
+    return !exited_;
+}
+
+int Game::waitForExit(double seconds)
+{
+    if (!waitFor([&] { return !running(); }, seconds))
+        return -1;
+    output();
+    if (WIFSIGNALED(status_))
+        return 128 + WTERMSIG(status_);
+    return WEXITSTATUS(status_);
+}
+
+long Game::residentKb() const
+{
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string key;
+    long kb;
+    while (status >> key) {
+        if (key == "VmRSS:" && status >> kb)
+            return kb;
+    }
+    return -1;
+}
+
+static Window findWindow(Display *d, Window w, const char *title)
+{
+    char *name = nullptr;
+    if (XFetchName(d, w, &name) && name) {
+        bool match = std::string(name) == title;
+        XFree(name);
+        if (match)
+            return w;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
+        for (unsigned c = 0; c < count && !found; c++)
+            found = findWindow(d, children[c], title);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+Desktop::Desktop() : d_(XOpenDisplay(nullptr))
+{
+}
+
+Desktop::~Desktop()
+{
+    if (d_)
+        XCloseDisplay(d_);
+}
+
+Window Desktop::waitForWindow(const char *title, double seconds)
+{
+    Window w = 0;
+    waitFor([&] { return (w = findWindow(d_, DefaultRootWindow(d_), title)) != 0; }, seconds);
+    return w;
+}
+
+void Desktop::press(Window w, unsigned long keysym)
+{
+    XSetInputFocus(d_, w, RevertToParent, CurrentTime);
+    XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, keysym), True, CurrentTime);
+    XFlush(d_);
+}
+
+void Desktop::release(unsigned long keysym)
+{
+    XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, keysym), False, CurrentTime);
+    XFlush(d_);
+}
+
+void Desktop::tap(Window w, unsigned long keysym, int holdMs)
+{
+    press(w, keysym);
+    std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+    release(keysym);
+}
+
+Picture::Picture(Display *d, Window w)
+{
+    XWindowAttributes a;
+    XGetWindowAttributes(d, w, &a);
+    width = a.width;
+    height = a.height;
+    image_ = XGetImage(d, w, 0, 0, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
+}
+
+Picture::~Picture()
+{
+    if (image_)
+        XDestroyImage(image_);
+}
+
+Rgb Picture::at(int x, int y) const
+{
+    unsigned long p = XGetPixel(image_, x, height - 1 - y);
+    return {(int)((p >> 16) & 0xFF), (int)((p >> 8) & 0xFF), (int)(p & 0xFF)};
+}
+
+int Picture::count(int x0, int y0, int x1, int y1, bool (*colour)(Rgb)) const
+{
+    int n = 0;
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++)
+            n += colour(at(x, y)) ? 1 : 0;
+    return n;
+}

@@ -1,0 +1,84 @@
+// Driving the real game binary from outside: the process with its console
+// read through a pipe, its window found by title, real key events sent with
+// the XTest extension, and its pixels read back.
+#ifndef TEST_XDRIVE_H
+#define TEST_XDRIVE_H
+
+#include <X11/Xlib.h>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+
+// Polls done() until it holds or the time is up; returns its last answer.
+bool waitFor(const std::function<bool()> &done, double seconds);
+
+// The game started in a working directory of its own. Standard output is
+// read through a pipe; standard error goes to errorFile when one is given.
+class Game {
+public:
+    explicit Game(const std::string &binary, const std::string &dir, const std::string &errorFile = "");
+    ~Game();
+    Game(const Game &) = delete;
+    Game &operator=(const Game &) = delete;
+
+    pid_t pid() const { return pid_; }
+    const std::string &output();
+    bool waitForOutput(const std::string &piece, double seconds);
+    // Waits for the process to end. Returns its exit status, 128 + the
+    // signal that ended it, or -1 if it is still running.
+    int waitForExit(double seconds);
+    bool running();
+    // Resident memory in kilobytes, or -1 once the process is gone.
+    long residentKb() const;
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    bool exited_ = false;
+    int status_ = 0;
+    std::string text_;
+};
+
+class Desktop {
+public:
+    Desktop();
+    ~Desktop();
+    Desktop(const Desktop &) = delete;
+    Desktop &operator=(const Desktop &) = delete;
+
+    Display *display() const { return d_; }
+    // The first window with this title, or 0 when none shows up in time.
+    Window waitForWindow(const char *title, double seconds);
+    void press(Window w, unsigned long keysym);
+    void release(unsigned long keysym);
+    // Holds the key long enough for the game's frames to see it.
+    void tap(Window w, unsigned long keysym, int holdMs = 250);
+
+private:
+    Display *d_;
+};
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A window's pixels, addressed with (0, 0) at the lower-left corner as
+// OpenGL's raster positions are.
+class Picture {
+public:
+    Picture(Display *d, Window w);
+    ~Picture();
+    Picture(const Picture &) = delete;
+    Picture &operator=(const Picture &) = delete;
+
+    bool valid() const { return image_ != nullptr; }
+    Rgb at(int x, int y) const;
+    // Pixels of the colour in [x0, x1) x [y0, y1).
+    int count(int x0, int y0, int x1, int y1, bool (*colour)(Rgb)) const;
+    int width = 0, height = 0;
+
+private:
+    XImage *image_ = nullptr;
+};
+
+#endif
