@@ -13,8 +13,10 @@
 #include <set>
 #include <sstream>
 
+#include "Texture.h"
 #include "bitmap.h"
 #include "files.h"
+#include "platform.h"
 
 namespace {
 
@@ -110,7 +112,16 @@ struct Tga {
     bool ok = false;
     bool runLength = false;
     std::string problem;
+    size_t width = 0, height = 0;
+    std::vector<unsigned char> rgb; // decoded here, red, green, blue
 };
+
+void appendRgb(std::vector<unsigned char> &rgb, const Bytes &b, size_t at)
+{
+    rgb.push_back(b[at + 2]);
+    rgb.push_back(b[at + 1]);
+    rgb.push_back(b[at]);
+}
 
 // Checks a TGA file as the game's decoder reads it: one of its two 12-byte
 // templates, a non-zero size, 24 bits, then exactly width x height pixels.
@@ -130,6 +141,8 @@ Tga checkTga(const std::string &path)
         return tga;
     }
     size_t width = b[12] | b[13] << 8, height = b[14] | b[15] << 8;
+    tga.width = width;
+    tga.height = height;
     if (width == 0 || height == 0 || b[16] != 24) {
         tga.problem = "size 0 or not 24 bits";
         return tga;
@@ -137,6 +150,8 @@ Tga checkTga(const std::string &path)
     size_t pixels = width * height, at = 18;
     if (!tga.runLength) {
         tga.ok = b.size() == at + pixels * 3;
+        for (size_t p = 0; tga.ok && p < pixels; p++)
+            appendRgb(tga.rgb, b, at + 3 * p);
         tga.problem = "pixel data not exactly width x height";
         return tga;
     }
@@ -153,6 +168,8 @@ Tga checkTga(const std::string &path)
             tga.problem = "a packet runs past the image or the file";
             return tga;
         }
+        for (size_t p = 0; p < count; p++)
+            appendRgb(tga.rgb, b, header & 0x80 ? at : at + 3 * p);
         done += count;
         at += bytes;
     }
@@ -287,6 +304,36 @@ TEST(Models, EveryFaceIsTexturedInRangeAndTheSetMeetsItsBudget)
     }
     EXPECT_GT(packed, 0);
     EXPECT_GT(plain, 0);
+}
+
+std::vector<std::string> boxes;
+
+void recordBox(const char *text, const char *title)
+{
+    boxes.push_back(std::string(title) + ": " + text);
+}
+
+// The game's own decoder reads every map without complaint, to the same
+// pixels as the packet walk above.
+TEST(Models, TheGamesDecoderReadsEveryMapAsWritten)
+{
+    std::map<std::string, Tga> tgas;
+    for (const char *name : {"ball.obj", "ball2.obj", "qmark.obj", "arm.obj", "arm2.obj"})
+        readObj(name, tgas);
+    ASSERT_FALSE(tgas.empty());
+    MessageBoxHandler previous = platformSetMessageBoxHandler(recordBox);
+    for (const auto &t : tgas) {
+        Texture texture = {};
+        EXPECT_TRUE(LoadTGA(&texture, (DATA + t.first).c_str())) << t.first;
+        ASSERT_NE(texture.imageData, nullptr) << t.first;
+        EXPECT_EQ(texture.bpp, 24u) << t.first;
+        EXPECT_EQ(texture.width, t.second.width) << t.first;
+        EXPECT_EQ(texture.height, t.second.height) << t.first;
+        EXPECT_TRUE(std::equal(t.second.rgb.begin(), t.second.rgb.end(), texture.imageData)) << t.first;
+        free(texture.imageData);
+    }
+    platformSetMessageBoxHandler(previous);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 } // namespace
