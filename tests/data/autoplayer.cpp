@@ -32,13 +32,17 @@ bool sinking(int ground)
     return ground == GROUND_SINKING_GRASS || ground == GROUND_SINKING_CRACK || ground == GROUND_SINKING_HOLE;
 }
 
-// The cell whose open square holds the point, as the rules find it.
+// The cell whose open square holds the point, as the rules find it; a
+// point on a border or off the island lies in none.
 bool cellOf(float x, float z, int &r, int &c)
 {
-    for (r = 0; r < N; r++)
-        for (c = 0; c < N; c++)
-            if (x > 4 * r - 2 && x < 4 * r + 2 && z > 4 * c - 2 && z < 4 * c + 2)
+    for (int i = 0; i < N; i++)
+        for (int j = 0; j < N; j++)
+            if (x > 4 * i - 2 && x < 4 * i + 2 && z > 4 * j - 2 && z < 4 * j + 2) {
+                r = i;
+                c = j;
                 return true;
+            }
     return false;
 }
 
@@ -459,10 +463,11 @@ void choosePlan(int frame)
     std::vector<Cut> cuts = allCuts(seen.ground, seen.objects);
     Grid settled = seen.ground;
     settle(settled);
-    int pr = 0, pc = 0;
-    cellOf(posX, posZ, pr, pc);
+    int pr, pc;
     plan.has = false;
     plan.madeAt = frame;
+    if (!cellOf(posX, posZ, pr, pc))
+        return;
     double best = -1e9;
     for (const Cut &cut : cuts) {
         bool here = cut.row == pr && cut.col == pc;
@@ -549,12 +554,17 @@ void act(int frame)
     letGo();
     bool fired = hands.fired;
     hands.fired = false;
-    if (gridChanged() || frame == 0 || frame - plan.madeAt > 240)
+    bool changed = gridChanged();
+    int pr, pc;
+    if (!cellOf(posX, posZ, pr, pc)) {
+        // Stopped on a cell border: carry on into the cell ahead.
+        if (!fired && clearOfQuinces())
+            holdKey('w');
+        return;
+    }
+    if (changed || frame == 0 || frame - plan.madeAt > (plan.has ? 240 : 20))
         choosePlan(frame);
     if (!plan.has || fired)
-        return;
-    int pr, pc;
-    if (!cellOf(posX, posZ, pr, pc))
         return;
     bool atCentre = std::fabs(posX - 4.0f * pr) + std::fabs(posZ - 4.0f * pc) < 0.05f;
     if (pr == plan.cut.row && pc == plan.cut.col && atCentre) {
