@@ -4,7 +4,7 @@
 set -e
 packages="cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri \
 libsdl2-dev libx11-dev libxtst-dev libgtest-dev libbenchmark-dev xvfb xauth \
-clang libclang-rt-dev valgrind xdotool \
+clang libclang-rt-dev valgrind xdotool imagemagick \
 libstb-dev libtinyobjloader-dev assimp-testmodels"
 missing=""
 for p in $packages; do
