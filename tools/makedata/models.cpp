@@ -74,7 +74,7 @@ Colour paintEyes(Colour skin, FacePoint p, float eyeY, float spread, float radiu
 Colour plumSkin(float u, float v)
 {
     float broad = tiledFbm(u * 8.0f, v * 4.0f, 8, 4, 101);
-    Colour c = mixc(rgb(0.20f, 0.04f, 0.22f), rgb(0.46f, 0.10f, 0.40f), broad);
+    Colour c = mixc(rgb(0.30f, 0.07f, 0.33f), rgb(0.60f, 0.16f, 0.54f), broad);
     float bloom = smoothstepf(0.5f, 0.8f, tiledFbm(u * 16.0f, v * 8.0f, 16, 3, 102));
     c = mixc(c, rgb(0.56f, 0.46f, 0.70f), bloom * 0.45f);
     float speck = tiledNoise(u * 128.0f, v * 64.0f, 128, 103);
@@ -86,9 +86,9 @@ Colour plumSkin(float u, float v)
     FacePoint p = facePoint(u, v);
     c = paintEyes(c, p, 0.26f, 0.44f, 0.23f, 0.06f);
     // A small smile under the eyes.
-    float smile = std::fabs(distanceTo(p, 0.0f, 0.05f) - 0.26f);
-    if (p.y < -0.08f && std::fabs(p.x) < 0.2f)
-        c = mixc(c, rgb(0.08f, 0.02f, 0.06f), inside(smile, 0.028f));
+    float smile = std::fabs(distanceTo(p, 0.0f, 0.08f) - 0.30f);
+    if (p.y < -0.06f && std::fabs(p.x) < 0.24f)
+        c = mixc(c, rgb(0.06f, 0.01f, 0.05f), inside(smile, 0.05f));
     return c;
 }
 
