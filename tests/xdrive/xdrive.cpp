@@ -127,8 +127,16 @@ static Window findWindow(Display *d, Window w, const char *title)
     return found;
 }
 
+// The game's window can vanish between two requests when the game ends;
+// the errors that follow are expected and must not end the driver.
+static int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
 Desktop::Desktop() : d_(XOpenDisplay(nullptr))
 {
+    XSetErrorHandler(ignoreXError);
 }
 
 Desktop::~Desktop()
@@ -140,8 +148,12 @@ Desktop::~Desktop()
 Window Desktop::waitForWindow(const char *title, double seconds)
 {
     Window w = 0;
-    waitFor([&] { return (w = findWindow(d_, DefaultRootWindow(d_), title)) != 0; }, seconds);
-    return w;
+    auto viewable = [&] {
+        w = findWindow(d_, DefaultRootWindow(d_), title);
+        XWindowAttributes a;
+        return w != 0 && XGetWindowAttributes(d_, w, &a) && a.map_state == IsViewable;
+    };
+    return waitFor(viewable, seconds) ? w : 0;
 }
 
 void Desktop::press(Window w, unsigned long keysym)
