@@ -13,4 +13,12 @@ void fuzzBitmap(const uint8_t *data, size_t size);
 // The input as both stage maps of a stage, loaded by a stage start.
 void fuzzStageMaps(const uint8_t *data, size_t size);
 
+// LoadTGA, both decoders.
+void fuzzTGA(const uint8_t *data, size_t size);
+// glmReadPPM.
+void fuzzPPM(const uint8_t *data, size_t size);
+// glmReadOBJ of a model with its material library and texture image, then
+// the geometry operations over what was read. Needs an X display.
+void fuzzOBJ(const uint8_t *data, size_t size);
+
 #endif

@@ -5,9 +5,13 @@
 #   tools/fuzz.sh [seconds per target] [target...]
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
+# The model reader makes textures and needs a GL context, so an X display.
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
 seconds=${1:-30}
 [ $# -gt 0 ] && shift
-targets=${*:-"bitmap stagemap"}
+targets=${*:-"bitmap stagemap tga ppm obj"}
 build="$top/build-fuzz"
 
 CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREMORANT_FUZZ=ON > /dev/null
@@ -23,8 +27,10 @@ for t in $targets; do
     set -- "$top/fuzz/seeds/$t"
     [ -d "$top/fuzz/regressions/$t" ] && set -- "$@" "$top/fuzz/regressions/$t"
     [ -f "$top/fuzz/$t.dict" ] && set -- -dict="$top/fuzz/$t.dict" "$@"
-    extra="$top/fuzz/extra-seeds-$t"
-    [ -f "$extra" ] && for d in $(cat "$extra"); do [ -d "$d" ] && set -- "$@" "$d"; done
+    # The game's own files, and for the model reader the OBJ files of
+    # Debian's assimp-testmodels.
+    set -- "$@" "$top/data"
+    [ "$t" = obj ] && [ -d /usr/share/assimp/models/OBJ ] && set -- "$@" /usr/share/assimp/models/OBJ
     echo "fuzz_$t: $seconds s"
     "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$build/findings/$t-" "$corpus" "$@" 2>&1 |

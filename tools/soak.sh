@@ -12,6 +12,9 @@ build="$top/build-asan"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREMORANT_SANITIZE=ON > /dev/null
 cmake --build "$build" --target tremorant soak -j"$(nproc)" > /dev/null
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The GL driver allocates and frees behind every frame; a small quarantine of
+# freed blocks keeps that from reading as growth of resident memory.
+export ASAN_OPTIONS="quarantine_size_mb=4"
 set -- "$build/tests/xdrive/soak" "$build/tremorant" "$top/data" "$seconds" "$seed"
 if [ -n "${DISPLAY:-}" ]; then
     "$@"

@@ -2,6 +2,7 @@
 // Under the sanitizer build a relapse fails here, without a fuzzer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -9,6 +10,7 @@
 #include "entries.h"
 #include "files.h"
 #include "island.h"
+#include "platform.h"
 
 namespace fs = std::filesystem;
 
@@ -19,13 +21,20 @@ typedef void (*Entry)(const uint8_t *, size_t);
 const std::map<std::string, Entry> entries = {
     {"bitmap", fuzzBitmap},
     {"stagemap", fuzzStageMaps},
+    {"tga", fuzzTGA},
+    {"ppm", fuzzPPM},
 };
+
+void noMessageBox(const char *, const char *)
+{
+}
 
 int replay(const std::string &folder, const std::string &target, Entry entry)
 {
     fs::path dir = fs::path(PROJECT_SOURCE_DIR_PATH) / "fuzz" / folder / target;
     if (!fs::exists(dir))
         return 0;
+    platformSetMessageBoxHandler(noMessageBox);
     int files = 0;
     for (const auto &file : fs::directory_iterator(dir)) {
         Bytes input = readFile(file.path().string());
@@ -47,4 +56,14 @@ TEST(FuzzRegressions, SavedFindingsAndSeedsRunClean)
         EXPECT_GT(replay("seeds", target, entry), 0) << "no seeds for " << target;
         replay("regressions", target, entry);
     }
+}
+
+TEST(FuzzRegressions, ModelFindingsAndSeedsRunClean)
+{
+    const char *display = getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "the model reader needs an X display for its textures";
+    TempDir dir;
+    EXPECT_GT(replay("seeds", "obj", fuzzOBJ), 0);
+    replay("regressions", "obj", fuzzOBJ);
 }

@@ -102,6 +102,14 @@ int main(int argc, char **argv)
         while (game.running() && elapsed() < total) {
             unsigned long key = KEYS[random() % (sizeof KEYS / sizeof KEYS[0])];
             int hold = 20 + (int)(random() % 600);
+            // Enter comes after four steps up: on the menu it then confirms
+            // PLAY rather than EXIT, so a run lasts; in play they are a walk.
+            if (key == XK_Return) {
+                for (int up = 0; up < 4; up++) {
+                    desktop.tap(w, XK_w, 100);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            }
             desktop.press(w, key);
             std::this_thread::sleep_for(std::chrono::milliseconds(hold));
             desktop.release(key);
