@@ -12,14 +12,23 @@ cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$top/build" --target tremorant -j"$(nproc)" > /dev/null
 
 log=$(mktemp)
+out=$(mktemp)
 cd "$top/data"
 # The software rasteriser without a JIT keeps valgrind's view of the driver plain.
+# Symbols of the driver are kept after it is unloaded, so that its own
+# blocks can be told apart from the game's and suppressed.
 GALLIUM_DRIVER=softpipe valgrind --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite \
-    --show-leak-kinds=definite --log-file="$log" "$top/build/tremorant" > /dev/null &
+    --show-leak-kinds=definite --keep-debuginfo=yes --suppressions="$top/tests/valgrind.supp" \
+    --log-file="$log" "$top/build/tremorant" > "$out" &
 game=$!
 window=$(xdotool search --sync --name "TREMORANT II: Plums and Quinces" | head -n 1)
-sleep 5
-xdotool windowfocus "$window" key --delay 300 Return
+# Keys count once the start-up is over and the menu runs.
+until grep -q "Esc - Sair do jogo" "$out"; do sleep 1; done
+sleep 3
+xdotool windowfocus "$window" keydown Return
+sleep 2
+xdotool keyup Return
+until grep -q "MAPA SUPERIOR" "$out"; do sleep 1; done
 sleep 20
 xdotool windowfocus "$window" keydown w
 sleep 3
@@ -28,6 +37,12 @@ sleep 5
 xdotool windowfocus "$window" keydown Escape keyup Escape
 status=0
 wait "$game" || status=$?
-grep -E "ERROR SUMMARY|definitely lost|Invalid (read|write)" "$log" || true
-rm -f "$log"
-[ "$status" -eq 0 ] && echo "memcheck: clean" || { echo "memcheck: status $status" >&2; exit 1; }
+grep -E "ERROR SUMMARY|definitely lost:" "$log" || true
+if [ "$status" -ne 0 ]; then
+    grep -A24 -E "Invalid (read|write)|definitely lost in" "$log" >&2 || true
+    rm -f "$log"
+    echo "memcheck: status $status" >&2
+    exit 1
+fi
+rm -f "$log" "$out"
+echo "memcheck: clean"

@@ -29,6 +29,9 @@ export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 build build-asan -DTREMORANT_SANITIZE=ON
 run_tests build-asan
+# A minute of the real game under the sanitizers, driven by random keys.
+"$top/tools/soak.sh" 60 1
+
 # Every file reader under the fuzzer for a short fixed time.
 "$top/tools/fuzz.sh" 30
 echo "All tests passed."
