@@ -6,8 +6,10 @@
 
 #include "glm.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 // A broken precondition: names the expression and the library, then aborts.
 #define glmAssert(expr) \
@@ -30,14 +32,16 @@ char *glmStrndup(const char *text, size_t length);
 // Directory of path (glmDirName) followed by name: a new text.
 char *glmPathBeside(const char *path, const char *name);
 
-// The whole of an open file, with a terminating zero after its size bytes.
+// The whole of a file: mapped when it can be, else read.
 struct GLMfile {
     char *data;
     size_t size;
+    bool mapped;
 };
-// Reads what is left of file; a file that cannot be read whole (a directory)
-// reads as empty.
+// Takes in what is left of file; a file that cannot be read whole (a
+// directory) reads as empty. Release with glmReleaseFile.
 GLMfile glmSlurp(FILE *file);
+void glmReleaseFile(GLMfile *file);
 
 // ---- Text scanning over a file in memory --------------------------------------
 // The readers' statements are words separated by white space as C's isspace
@@ -50,20 +54,68 @@ struct GLMscan {
 
 static inline bool glmIsSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+static inline void glmSkipSpace(GLMscan *s)
+{
+    while (s->p < s->end && glmIsSpace(*s->p))
+        s->p++;
 }
 
 // The next word; false at the end of the text.
-bool glmNextWord(GLMscan *s, const char **word, size_t *length);
+static inline bool glmNextWord(GLMscan *s, const char **word, size_t *length)
+{
+    glmSkipSpace(s);
+    const char *start = s->p;
+    while (s->p < s->end && !glmIsSpace(*s->p))
+        s->p++;
+    *word = start;
+    *length = (size_t)(s->p - start);
+    return s->p > start;
+}
+
+static inline void glmSkipLine(GLMscan *s)
+{
+    const char *newline = (const char *)memchr(s->p, '\n', (size_t)(s->end - s->p));
+    s->p = newline ? newline + 1 : s->end;
+}
+
 // The rest of the current line, its line end included; may be empty.
-void glmRestOfLine(GLMscan *s, const char **rest, size_t *length);
-void glmSkipLine(GLMscan *s);
+static inline void glmRestOfLine(GLMscan *s, const char **rest, size_t *length)
+{
+    const char *start = s->p;
+    glmSkipLine(s);
+    *rest = start;
+    *length = (size_t)(s->p - start);
+}
+
 // The first word of [text, text + length) as a new text ("" when none).
 char *glmFirstWord(const char *text, size_t length);
 
 // scanf "%d": skips white space, reads an optional sign and digits. Values
 // beyond the int range saturate. On failure consumes only the white space.
-bool glmScanInt(GLMscan *s, int *value);
+static inline bool glmScanInt(GLMscan *s, int *value)
+{
+    glmSkipSpace(s);
+    const char *p = s->p;
+    bool negative = false;
+    if (p < s->end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    if (p >= s->end || (unsigned)(*p - '0') > 9)
+        return false;
+    long long n = 0;
+    for (; p < s->end && (unsigned)(*p - '0') <= 9; p++) {
+        if (n <= (long long)INT_MAX + 1)
+            n = n * 10 + (*p - '0');
+    }
+    if (negative)
+        n = -n;
+    *value = n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : (int)n;
+    s->p = p;
+    return true;
+}
+
 // scanf "%f" (decimal, infinity and nan forms).
 bool glmScanFloat(GLMscan *s, float *value);
 // Reads up to count reals of the current line, stopping at the first that is

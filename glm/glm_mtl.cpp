@@ -129,7 +129,7 @@ bool glmLoadMaterialLibrary(GLMmodel *model, const char *name, mycallback *call)
         setDefaults(&model->materials[i]);
     model->materials[0].name = glmStrdup("default");
     walkLibrary(model, &file, model->materials, call);
-    free(file.data);
+    glmReleaseFile(&file);
     return true;
 }
 

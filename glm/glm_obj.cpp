@@ -1,11 +1,15 @@
-// The OBJ reader: the file is read into memory once; a first pass counts
-// vertices, normals, texture coordinates, triangles and groups and reads the
-// material library, a second pass stores everything into arrays of exactly
-// those sizes. Polygons become triangle fans.
+// The OBJ reader: the file is taken into memory once and read in one pass
+// into arrays of exactly the sizes it needs; a second, short pass gives the
+// groups their materials and reports progress in file order. Polygons become
+// triangle fans.
 #include "glm_internal.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
+#include <vector>
 
 // ---- Groups and materials ---------------------------------------------------
 
@@ -42,7 +46,13 @@ GLuint glmFindMaterial(GLMmodel *model, const char *name)
     return 0;
 }
 
-// ---- Faces ------------------------------------------------------------------
+// ---- First pass: the text ----------------------------------------------------
+// The first pass reads the text once: it makes the groups and reads the
+// material library where the file names them, stores the numbers and the
+// triangles into arrays grown as it goes (cut to their exact sizes at the
+// end), and notes the statements whose effect depends on the materials of
+// the whole file ("usemtl") or on the order of events ("g", for the
+// progress reports). The second pass replays those notes.
 
 // The four ways a face writes its corners, chosen by its first corner.
 enum FaceForm { FACE_V, FACE_VT, FACE_VTN, FACE_VN };
@@ -54,7 +64,7 @@ struct Corner {
 // Reads one corner the way scanf reads it with the form's pattern ("%d",
 // "%d/%d", "%d/%d/%d" or "%d//%d"): fields are filled up to the first
 // mismatch and the others keep their values. Returns the fields filled.
-static int scanCorner(GLMscan *s, FaceForm form, Corner *c)
+static inline int scanCorner(GLMscan *s, FaceForm form, Corner *c)
 {
     if (!glmScanInt(s, &c->v))
         return 0;
@@ -77,11 +87,9 @@ static int scanCorner(GLMscan *s, FaceForm form, Corner *c)
 static FaceForm firstCorner(const char *word, size_t length, Corner *c)
 {
     GLMscan whole = {word, word + length};
-    for (size_t i = 0; i + 1 < length; i++) {
-        if (word[i] == '/' && word[i + 1] == '/') {
-            scanCorner(&whole, FACE_VN, c);
-            return FACE_VN;
-        }
+    if (length > 1 && memmem(word, length, "//", 2)) {
+        scanCorner(&whole, FACE_VN, c);
+        return FACE_VN;
     }
     Corner trial = *c;
     GLMscan probe = whole;
@@ -99,23 +107,154 @@ static FaceForm firstCorner(const char *word, size_t length, Corner *c)
     return FACE_V;
 }
 
-// Counts the triangles of the face whose corners follow.
-static GLuint countFace(GLMscan *s)
+// A statement the second pass replays, with the number of vertices read
+// before it.
+struct Note {
+    GLMgroup *group;    // "g": the group it selects; null for "usemtl"
+    const char *text;   // "usemtl": the rest of its line
+    size_t length;
+    GLuint vertices;
+};
+
+// The first index a face gives outside 0 < index, in the order stored.
+struct LowIndex {
+    bool found;
+    GLuint triangle;
+    int corner, kind, value;
+};
+
+enum { KIND_VERTEX, KIND_TEXCOORD, KIND_NORMAL };
+static const char *const kindNames[] = {"vertex", "texture coordinate", "normal"};
+
+// An array filled as the text is read.
+struct Growing {
+    size_t room;      // elements allocated
+    size_t populated; // elements whose pages are known to be present
+};
+
+struct FirstPass {
+    GLMmodel *model;
+    mycallback *call;
+    GLMgroup *group;
+    Growing vertexRoom, normalRoom, texcoordRoom, triangleRoom;
+    std::vector<Note> notes;
+    GLuint highest[3]; // largest index of each kind, for the check against the counts
+    LowIndex low;
+};
+
+// Makes room for one more element of size bytes in an array that holds
+// used elements (slot 0 included). Past its first thousand elements an
+// array gets at least 40 MB of address space: glibc then maps it on its own,
+// and every later growth remaps its pages instead of copying them. Space
+// never written costs nothing; the pages about to be written are faulted in
+// 1 MB at a time (one call instead of 256 faults), just before they are
+// written, while the zeroed lines are still in the cache.
+static void *growFor(void *array, size_t used, Growing *g, size_t size)
 {
+    const size_t mapped = (size_t)40 << 20, ahead = (size_t)1 << 20;
+    if (used >= g->room) {
+        size_t next = g->room ? 2 * g->room : 1024;
+        if (g->room && next * size < mapped)
+            next = mapped / size + 1;
+        g->room = next;
+        array = realloc(array, next * size);
+    }
+#ifdef MADV_POPULATE_WRITE
+    if (used >= g->populated && g->room * size >= mapped) {
+        const uintptr_t page = 4096;
+        uintptr_t from = ((uintptr_t)array + used * size) & ~(page - 1);
+        uintptr_t to = std::min((uintptr_t)array + g->room * size, from + ahead) & ~(page - 1);
+        if (to > from)
+            madvise((void *)from, to - from, MADV_POPULATE_WRITE);
+        g->populated = (to - (uintptr_t)array) / size;
+    }
+#endif
+    return array;
+}
+
+static void readVector(GLMscan *s, GLfloat **array, GLuint *count, Growing *room, int width)
+{
+    *array = (GLfloat *)growFor(*array, (size_t)*count + 2, room, width * sizeof(GLfloat));
+    if (*count == 0) // slot 0: what corners without this kind of index point at
+        memset(*array, 0, width * sizeof(GLfloat));
+    GLfloat *v = *array + (size_t)width * ++*count;
+    memset(v, 0, width * sizeof(GLfloat));
+    glmScanLineFloats(s, v, width);
+}
+
+static inline void noteIndex(FirstPass *pass, GLuint triangle, int corner, int kind, int value)
+{
+    if (value >= 1) {
+        if ((GLuint)value > pass->highest[kind])
+            pass->highest[kind] = (GLuint)value;
+    } else if (!pass->low.found) {
+        pass->low = {true, triangle, corner, kind, value};
+    }
+}
+
+// Puts corner c of triangle t, with the fields its form carries.
+static inline void storeCorner(FirstPass *pass, GLuint t, int corner, FaceForm form, const Corner *c)
+{
+    GLMtriangle *triangle = &pass->model->triangles[t];
+    triangle->vindices[corner] = (GLuint)c->v;
+    noteIndex(pass, t, corner, KIND_VERTEX, c->v);
+    if (form == FACE_VT || form == FACE_VTN) {
+        triangle->tindices[corner] = (GLuint)c->t;
+        noteIndex(pass, t, corner, KIND_TEXCOORD, c->t);
+    }
+    if (form == FACE_VN || form == FACE_VTN) {
+        triangle->nindices[corner] = (GLuint)c->n;
+        noteIndex(pass, t, corner, KIND_NORMAL, c->n);
+    }
+}
+
+// A new triangle at the end of the model's list and of the current group's.
+static GLuint newTriangle(FirstPass *pass)
+{
+    GLMmodel *model = pass->model;
+    model->triangles = (GLMtriangle *)growFor(model->triangles, model->numtriangles, &pass->triangleRoom,
+                                              sizeof(GLMtriangle));
+    GLuint t = model->numtriangles++;
+    memset(&model->triangles[t], 0, sizeof(GLMtriangle));
+    GLMgroup *group = pass->group;
+    // A group's list grows through powers of two from 4.
+    GLuint n = group->numtriangles;
+    if (n == 0 || (n >= 4 && (n & (n - 1)) == 0))
+        group->triangles = (GLuint *)realloc(group->triangles, sizeof(GLuint) * (n ? 2 * n : 4));
+    group->triangles[group->numtriangles++] = t;
+    return t;
+}
+
+// Reads a face into a fan of triangles around its first corner.
+static void readFace(FirstPass *pass, GLMscan *s)
+{
+    GLMmodel *model = pass->model;
     const char *word;
     size_t length;
     Corner c = {0, 0, 0};
     glmNextWord(s, &word, &length);
     FaceForm form = firstCorner(word, length, &c);
+    GLuint t = newTriangle(pass);
+    model->triangles[t].findex = GLM_NO_INDEX;
+    model->triangles[t].vecini[0] = model->triangles[t].vecini[1] = model->triangles[t].vecini[2] = GLM_NO_INDEX;
+    storeCorner(pass, t, 0, form, &c);
     scanCorner(s, form, &c);
+    storeCorner(pass, t, 1, form, &c);
     scanCorner(s, form, &c);
-    GLuint triangles = 1;
-    while (scanCorner(s, form, &c) > 0)
-        triangles++;
-    return triangles;
+    storeCorner(pass, t, 2, form, &c);
+    while (scanCorner(s, form, &c) > 0) {
+        GLuint previous = t;
+        t = newTriangle(pass);
+        GLMtriangle *fan = &model->triangles[t], *before = &model->triangles[previous];
+        const int from[2] = {0, 2};
+        for (int corner = 0; corner < 2; corner++) {
+            fan->vindices[corner] = before->vindices[from[corner]];
+            fan->tindices[corner] = before->tindices[from[corner]];
+            fan->nindices[corner] = before->nindices[from[corner]];
+        }
+        storeCorner(pass, t, 2, form, &c);
+    }
 }
-
-// ---- First pass -------------------------------------------------------------
 
 // The group name a "g" statement gives: the rest of its line without its
 // last character (the line end).
@@ -137,210 +276,143 @@ static bool readMaterialLibrary(GLMmodel *model, GLMscan *s, mycallback *call)
     return glmLoadMaterialLibrary(model, model->mtllibname, call);
 }
 
-static bool glmFirstPass(GLMmodel *model, const GLMfile *file, mycallback *call)
+// Cuts every array to its count ("slot 0" included where numbering starts
+// at 1); the normal and texture-coordinate arrays go when they are empty.
+static void cutToSize(GLMmodel *model)
 {
+    model->vertices = (GLfloat *)realloc(model->vertices, sizeof(GLfloat) * 3 * ((size_t)model->numvertices + 1));
+    if (model->numvertices == 0)
+        memset(model->vertices, 0, 3 * sizeof(GLfloat));
+    if (model->numnormals)
+        model->normals = (GLfloat *)realloc(model->normals, sizeof(GLfloat) * 3 * ((size_t)model->numnormals + 1));
+    if (model->numtexcoords)
+        model->texcoords =
+            (GLfloat *)realloc(model->texcoords, sizeof(GLfloat) * 2 * ((size_t)model->numtexcoords + 1));
+    model->triangles =
+        (GLMtriangle *)realloc(model->triangles, sizeof(GLMtriangle) * ((size_t)model->numtriangles + 1));
+    for (GLMgroup *group = model->groups; group; group = group->next)
+        group->triangles = (GLuint *)realloc(group->triangles, sizeof(GLuint) * ((size_t)group->numtriangles + 1));
+}
+
+// Faces may name numbers defined after them, so the indices are checked
+// once everything is read; the first one outside its range, in file order,
+// refuses the file.
+static bool checkIndices(const FirstPass *pass)
+{
+    const GLMmodel *model = pass->model;
+    const GLuint counts[3] = {model->numvertices, model->numtexcoords, model->numnormals};
+    if (!pass->low.found && pass->highest[0] <= counts[0] && pass->highest[1] <= counts[1] &&
+        pass->highest[2] <= counts[2])
+        return true;
+    for (GLuint t = 0; t < model->numtriangles; t++) {
+        const GLMtriangle *triangle = &model->triangles[t];
+        for (int corner = 0; corner < 3; corner++) {
+            const GLuint fields[3] = {triangle->vindices[corner], triangle->tindices[corner],
+                                      triangle->nindices[corner]};
+            for (int kind = 0; kind < 3; kind++) {
+                const LowIndex &low = pass->low;
+                bool isLow = low.found && low.triangle == t && low.corner == corner && low.kind == kind;
+                if (isLow || fields[kind] > counts[kind]) {
+                    glmFatal(stderr, "glmReadOBJ(): %s index %d out of range (1 to %u).\n", kindNames[kind],
+                             (int)fields[kind], counts[kind]);
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+static bool glmFirstPass(FirstPass *pass, const GLMfile *file)
+{
+    GLMmodel *model = pass->model;
     GLMscan s = {file->data, file->data + file->size};
-    GLMgroup *group = glmAddGroup(model, "default");
-    GLuint numvertices = 0, numnormals = 0, numtexcoords = 0, numtriangles = 0;
-    const char *word;
-    size_t length;
+    const char *word, *rest;
+    size_t length, restLength;
     while (glmNextWord(&s, &word, &length)) {
         switch (word[0]) {
         case 'v':
             if (length == 1)
-                numvertices++;
+                readVector(&s, &model->vertices, &model->numvertices, &pass->vertexRoom, 3);
             else if (word[1] == 'n')
-                numnormals++;
+                readVector(&s, &model->normals, &model->numnormals, &pass->normalRoom, 3);
             else if (word[1] == 't')
-                numtexcoords++;
+                readVector(&s, &model->texcoords, &model->numtexcoords, &pass->texcoordRoom, 2);
             else {
                 glmFatal(stdout, "glmFirstPass(): Unknown token \"%.*s\".\n", (int)length, word);
                 return false;
             }
-            glmSkipLine(&s);
             break;
         case 'm':
-            if (!readMaterialLibrary(model, &s, call))
+            if (!readMaterialLibrary(model, &s, pass->call))
                 return false;
+            break;
+        case 'u':
+            glmRestOfLine(&s, &rest, &restLength);
+            pass->notes.push_back({nullptr, rest, restLength, model->numvertices});
             break;
         case 'g': {
             char *name = groupName(&s);
-            group = glmAddGroup(model, name);
+            pass->group = glmAddGroup(model, name);
             free(name);
+            pass->notes.push_back({pass->group, nullptr, 0, model->numvertices});
             break;
         }
-        case 'f': {
-            GLuint triangles = countFace(&s);
-            numtriangles += triangles;
-            group->numtriangles += triangles;
+        case 'f':
+            readFace(pass, &s);
             break;
-        }
         default:
             glmSkipLine(&s);
             break;
         }
     }
-    model->numvertices = numvertices;
-    model->numnormals = numnormals;
-    model->numtexcoords = numtexcoords;
-    model->numtriangles = numtriangles;
-    for (group = model->groups; group; group = group->next) {
-        group->triangles = (GLuint *)malloc(sizeof(GLuint) * (group->numtriangles + 1));
-        group->numtriangles = 0;
-    }
-    return true;
+    cutToSize(model);
+    return checkIndices(pass);
 }
 
-// ---- Second pass ------------------------------------------------------------
-
-static bool indexInRange(const char *kind, int index, GLuint count)
-{
-    if (index >= 1 && (GLuint)index <= count)
-        return true;
-    glmFatal(stderr, "glmSecondPass(): %s index %d out of range (1 to %u).\n", kind, index, count);
-    return false;
-}
-
-// Puts corner c of triangle t, with the fields its form carries, after
-// checking them against the counts.
-static bool storeCorner(const GLMmodel *model, GLMtriangle *t, int corner, FaceForm form,
-                        const Corner *c)
-{
-    if (!indexInRange("vertex", c->v, model->numvertices))
-        return false;
-    t->vindices[corner] = (GLuint)c->v;
-    if (form == FACE_VT || form == FACE_VTN) {
-        if (!indexInRange("texture coordinate", c->t, model->numtexcoords))
-            return false;
-        t->tindices[corner] = (GLuint)c->t;
-    }
-    if (form == FACE_VN || form == FACE_VTN) {
-        if (!indexInRange("normal", c->n, model->numnormals))
-            return false;
-        t->nindices[corner] = (GLuint)c->n;
-    }
-    return true;
-}
-
-// Copies corner from of triangle a into corner to of triangle b.
-static void copyCorner(const GLMtriangle *a, int from, GLMtriangle *b, int to)
-{
-    b->vindices[to] = a->vindices[from];
-    b->tindices[to] = a->tindices[from];
-    b->nindices[to] = a->nindices[from];
-}
+// ---- Second pass: materials and progress in file order ------------------------
 
 struct SecondPass {
     GLMmodel *model;
+    mycallback *call;
     GLMgroup *group;
     GLuint material;
-    GLuint numvertices, numnormals, numtexcoords, numtriangles;
-    mycallback *call;
+    GLuint reported; // vertices already passed by the progress reports
 };
 
-static void addTriangle(SecondPass *pass)
-{
-    pass->group->triangles[pass->group->numtriangles++] = pass->numtriangles++;
-}
-
-// Stores a face as a fan of triangles around its first corner.
-static bool storeFace(SecondPass *pass, GLMscan *s)
-{
-    GLMmodel *model = pass->model;
-    const char *word;
-    size_t length;
-    Corner c = {0, 0, 0};
-    glmNextWord(s, &word, &length);
-    FaceForm form = firstCorner(word, length, &c);
-    GLMtriangle *t = &model->triangles[pass->numtriangles];
-    t->findex = GLM_NO_INDEX;
-    t->vecini[0] = t->vecini[1] = t->vecini[2] = GLM_NO_INDEX;
-    if (!storeCorner(model, t, 0, form, &c))
-        return false;
-    for (int corner = 1; corner < 3; corner++) {
-        scanCorner(s, form, &c);
-        if (!storeCorner(model, t, corner, form, &c))
-            return false;
-    }
-    addTriangle(pass);
-    while (scanCorner(s, form, &c) > 0) {
-        GLMtriangle *previous = t;
-        t = &model->triangles[pass->numtriangles];
-        copyCorner(previous, 0, t, 0);
-        copyCorner(previous, 2, t, 1);
-        if (!storeCorner(model, t, 2, form, &c))
-            return false;
-        addTriangle(pass);
-    }
-    return true;
-}
-
-static void reportProgress(const SecondPass *pass)
+// The reports due while vertices were read up to vertices: one each time the
+// running vertex number (the vertices read plus one) reaches a multiple of 200.
+static void reportProgress(SecondPass *pass, GLuint vertices)
 {
     const mycallback *call = pass->call;
-    char text[80];
-    snprintf(text, sizeof text, "%s (%s )... ", call->text, pass->group->name);
-    float done = ((float)pass->numvertices * 70.0f / (float)pass->model->numvertices + 30.0f) / 100.0f;
-    int procent = (int)((float)call->start + (float)(call->end - call->start) * done);
-    call->loadcallback(procent, text);
-}
-
-static void useMaterial(SecondPass *pass, GLMscan *s)
-{
-    const char *rest;
-    size_t length;
-    glmRestOfLine(s, &rest, &length);
-    char *name = glmFirstWord(rest, length);
-    pass->material = glmFindMaterial(pass->model, name);
-    pass->group->material = pass->material;
-    free(name);
-}
-
-static void selectGroup(SecondPass *pass, GLMscan *s)
-{
-    char *name = groupName(s);
-    // Both passes split the text into the same statements, so the first
-    // pass has made this group.
-    pass->group = glmFindGroup(pass->model, name);
-    pass->group->material = pass->material;
-    free(name);
-}
-
-static bool glmSecondPass(GLMmodel *model, const GLMfile *file, mycallback *call)
-{
-    GLMscan s = {file->data, file->data + file->size};
-    SecondPass pass = {model, glmFindGroup(model, "default"), 0, 1, 1, 1, 0, call};
-    const char *word;
-    size_t length;
-    while (glmNextWord(&s, &word, &length)) {
-        switch (word[0]) {
-        case 'v':
-            if (length == 1) {
-                glmScanLineFloats(&s, &model->vertices[3 * pass.numvertices++], 3);
-                if (call && pass.numvertices % 200 == 0)
-                    reportProgress(&pass);
-            } else if (word[1] == 'n') {
-                glmScanLineFloats(&s, &model->normals[3 * pass.numnormals++], 3);
-            } else {
-                glmScanLineFloats(&s, &model->texcoords[2 * pass.numtexcoords++], 2);
-            }
-            break;
-        case 'u':
-            useMaterial(&pass, &s);
-            break;
-        case 'g':
-            selectGroup(&pass, &s);
-            break;
-        case 'f':
-            if (!storeFace(&pass, &s))
-                return false;
-            break;
-        default:
-            glmSkipLine(&s);
-            break;
-        }
+    if (!call)
+        return;
+    GLuint first = (pass->reported + 2 + 199) / 200 * 200;
+    for (GLuint number = first; number >= 200 && number <= vertices + 1; number += 200) {
+        char text[80];
+        snprintf(text, sizeof text, "%s (%s )... ", call->text, pass->group->name);
+        float done = ((float)number * 70.0f / (float)pass->model->numvertices + 30.0f) / 100.0f;
+        int procent = (int)((float)call->start + (float)(call->end - call->start) * done);
+        call->loadcallback(procent, text);
     }
-    return true;
+    pass->reported = vertices;
+}
+
+static void glmSecondPass(GLMmodel *model, GLMgroup *defaultGroup, const std::vector<Note> &notes, mycallback *call)
+{
+    SecondPass pass = {model, call, defaultGroup, 0, 0};
+    for (const Note &note : notes) {
+        reportProgress(&pass, note.vertices);
+        if (note.group) {
+            pass.group = note.group;
+        } else {
+            char *name = glmFirstWord(note.text, note.length);
+            pass.material = glmFindMaterial(model, name);
+            free(name);
+        }
+        pass.group->material = pass.material;
+    }
+    reportProgress(&pass, model->numvertices);
 }
 
 // ---- Reading ----------------------------------------------------------------
@@ -367,7 +439,7 @@ GLMmodel *glmReadOBJ(const char *filename, mycallback *call)
         GLMmodel *model;
         ~Reading()
         {
-            free(file.data);
+            glmReleaseFile(&file);
             if (model)
                 glmDelete(model);
         }
@@ -375,16 +447,12 @@ GLMmodel *glmReadOBJ(const char *filename, mycallback *call)
     GLMmodel *model = reading.model;
     model->pathname = glmStrdup(filename);
 
-    if (!glmFirstPass(model, &file, call))
+    FirstPass pass = {model, call, glmAddGroup(model, "default"), {0, 0}, {0, 0}, {0, 0}, {0, 0}, {}, {0, 0, 0},
+                     {false, 0, 0, 0, 0}};
+    GLMgroup *defaultGroup = pass.group;
+    if (!glmFirstPass(&pass, &reading.file))
         return nullptr;
-    model->vertices = (GLfloat *)calloc(3 * ((size_t)model->numvertices + 1), sizeof(GLfloat));
-    model->triangles = (GLMtriangle *)calloc((size_t)model->numtriangles + 1, sizeof(GLMtriangle));
-    if (model->numnormals)
-        model->normals = (GLfloat *)calloc(3 * ((size_t)model->numnormals + 1), sizeof(GLfloat));
-    if (model->numtexcoords)
-        model->texcoords = (GLfloat *)calloc(2 * ((size_t)model->numtexcoords + 1), sizeof(GLfloat));
-    if (!glmSecondPass(model, &file, call))
-        return nullptr;
+    glmSecondPass(model, defaultGroup, pass.notes, call);
     reading.model = nullptr;
     return model;
 }

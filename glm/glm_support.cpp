@@ -6,9 +6,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 void glmAssertFailed(const char *expression, int line)
 {
@@ -83,54 +86,42 @@ char *glmPathBeside(const char *path, const char *name)
 
 GLMfile glmSlurp(FILE *file)
 {
-    GLMfile whole = {nullptr, 0};
+    GLMfile whole = {nullptr, 0, false};
     struct stat info;
+    int fd = fileno(file);
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && lseek(fd, 0, SEEK_CUR) == 0) {
+        void *map = mmap(nullptr, (size_t)info.st_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (map != MAP_FAILED) {
+            whole.data = (char *)map;
+            whole.size = (size_t)info.st_size;
+            whole.mapped = true;
+            return whole;
+        }
+    }
     size_t capacity = 1 << 16;
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        capacity = (size_t)info.st_size + 1;
     whole.data = (char *)malloc(capacity);
     for (;;) {
-        whole.size += fread(whole.data + whole.size, 1, capacity - 1 - whole.size, file);
-        if (whole.size < capacity - 1)
+        whole.size += fread(whole.data + whole.size, 1, capacity - whole.size, file);
+        if (whole.size < capacity)
             break;
         capacity *= 2;
         whole.data = (char *)realloc(whole.data, capacity);
     }
     if (ferror(file))
         whole.size = 0;
-    whole.data[whole.size] = '\0';
     return whole;
 }
 
+void glmReleaseFile(GLMfile *file)
+{
+    if (file->mapped)
+        munmap(file->data, file->size);
+    else
+        free(file->data);
+    file->data = nullptr;
+}
+
 // ---- Scanner ----------------------------------------------------------------
-
-bool glmNextWord(GLMscan *s, const char **word, size_t *length)
-{
-    const char *p = s->p;
-    while (p < s->end && glmIsSpace(*p))
-        p++;
-    const char *start = p;
-    while (p < s->end && !glmIsSpace(*p))
-        p++;
-    s->p = p;
-    *word = start;
-    *length = (size_t)(p - start);
-    return p > start;
-}
-
-void glmRestOfLine(GLMscan *s, const char **rest, size_t *length)
-{
-    const char *start = s->p;
-    glmSkipLine(s);
-    *rest = start;
-    *length = (size_t)(s->p - start);
-}
-
-void glmSkipLine(GLMscan *s)
-{
-    const char *newline = (const char *)memchr(s->p, '\n', (size_t)(s->end - s->p));
-    s->p = newline ? newline + 1 : s->end;
-}
 
 char *glmFirstWord(const char *text, size_t length)
 {
@@ -139,29 +130,6 @@ char *glmFirstWord(const char *text, size_t length)
     size_t wordLength;
     glmNextWord(&line, &word, &wordLength);
     return glmStrndup(word, wordLength);
-}
-
-bool glmScanInt(GLMscan *s, int *value)
-{
-    const char *p = s->p;
-    while (p < s->end && glmIsSpace(*p))
-        p++;
-    s->p = p;
-    bool negative = false;
-    if (p < s->end && (*p == '-' || *p == '+'))
-        negative = *p++ == '-';
-    if (p >= s->end || (unsigned)(*p - '0') > 9)
-        return false;
-    long long n = 0;
-    for (; p < s->end && (unsigned)(*p - '0') <= 9; p++) {
-        if (n <= (long long)INT_MAX + 1)
-            n = n * 10 + (*p - '0');
-    }
-    if (negative)
-        n = -n;
-    *value = n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : (int)n;
-    s->p = p;
-    return true;
 }
 
 // A decimal number too large or too small for a float: scanf gives infinity
@@ -176,12 +144,75 @@ static float outOfRange(const char *start, const char *stop)
     return negative ? -HUGE_VALF : HUGE_VALF;
 }
 
+// The common short decimal ("-0.123456", "12.5", "3e-2"): at most seven
+// significant digits and a power of ten up to 10^10 are exact floats, so
+// one division or multiplication rounds correctly. Anything else: false.
+static bool shortDecimal(const char *p, const char *end, float *value, const char **stop)
+{
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    uint32_t mantissa = 0;
+    int digits = 0, exponent = 0;
+    bool any = false;
+    for (; p < end && (unsigned)(*p - '0') <= 9; p++, any = true) {
+        if (mantissa || *p != '0')
+            digits++;
+        mantissa = mantissa * 10 + (uint32_t)(*p - '0');
+        if (digits > 7)
+            return false;
+    }
+    if (p < end && *p == '.') {
+        for (p++; p < end && (unsigned)(*p - '0') <= 9; p++, any = true) {
+            if (mantissa || *p != '0')
+                digits++;
+            mantissa = mantissa * 10 + (uint32_t)(*p - '0');
+            exponent--;
+            if (digits > 7)
+                return false;
+        }
+    }
+    if (!any)
+        return false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        const char *q = p + 1;
+        bool negativeExponent = false;
+        if (q < end && (*q == '-' || *q == '+'))
+            negativeExponent = *q++ == '-';
+        if (q < end && (unsigned)(*q - '0') <= 9) {
+            int e = 0;
+            for (; q < end && (unsigned)(*q - '0') <= 9; q++)
+                if (e < 100)
+                    e = e * 10 + (*q - '0');
+            exponent += negativeExponent ? -e : e;
+            p = q;
+        }
+    }
+    // Words such as "1.5x" or "0x1p3" go on past the number: from_chars
+    // decides those.
+    if (p < end && (*p == 'x' || *p == 'X' || *p == 'p' || *p == 'P' || *p == 'n' || *p == 'i'))
+        return false;
+    static const float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    float f = (float)mantissa;
+    if (mantissa == 0)
+        f = 0.0f;
+    else if (exponent < 0 && exponent >= -10)
+        f /= powers[-exponent];
+    else if (exponent >= 0 && exponent <= 10)
+        f *= powers[exponent];
+    else
+        return false;
+    *value = negative ? -f : f;
+    *stop = p;
+    return true;
+}
+
 bool glmScanFloat(GLMscan *s, float *value)
 {
+    glmSkipSpace(s);
     const char *p = s->p;
-    while (p < s->end && glmIsSpace(*p))
-        p++;
-    s->p = p;
+    if (shortDecimal(p, s->end, value, &s->p))
+        return true;
     if (p < s->end && *p == '+') {
         p++;
         if (p < s->end && *p == '-')

@@ -68,7 +68,7 @@ TEST(GlmDifferential, AssimpModelsReadAsTinyobjloaderReadsThem)
             ASSERT_EQ(FatalRecorder::fatals().size(), 1u);
             const std::string &message = FatalRecorder::fatals()[0].message;
             EXPECT_TRUE(message.rfind("glmFirstPass(): Unknown token", 0) == 0 ||
-                        message.rfind("glmSecondPass(): ", 0) == 0 ||
+                        message.rfind("glmReadOBJ(): ", 0) == 0 ||
                         message.rfind("glmReadMTL() failed: can't open material file", 0) == 0)
                 << message;
             continue;

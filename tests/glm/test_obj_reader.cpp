@@ -203,17 +203,22 @@ TEST(ObjReader, RefusedFiles)
     const Refusal cases[] = {
         {"vp 1 2 3\n", "glmFirstPass(): Unknown token \"vp\".\n", true},
         {"v 1 2 3\nvx\n", "glmFirstPass(): Unknown token \"vx\".\n", true},
-        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n", "glmSecondPass(): vertex index 0 out of range (1 to 3).\n", false},
-        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n", "glmSecondPass(): vertex index 4 out of range (1 to 3).\n", false},
-        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\n", "glmSecondPass(): vertex index -3 out of range (1 to 3).\n", false},
-        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3 99\n", "glmSecondPass(): vertex index 99 out of range (1 to 3).\n", false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n", "glmReadOBJ(): vertex index 0 out of range (1 to 3).\n", false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n", "glmReadOBJ(): vertex index 4 out of range (1 to 3).\n", false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\n", "glmReadOBJ(): vertex index -3 out of range (1 to 3).\n", false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3 99\n", "glmReadOBJ(): vertex index 99 out of range (1 to 3).\n", false},
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/2\n",
-         "glmSecondPass(): texture coordinate index 2 out of range (1 to 1).\n", false},
-        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//1 2//1 3//1\n", "glmSecondPass(): normal index 1 out of range (1 to 0).\n",
+         "glmReadOBJ(): texture coordinate index 2 out of range (1 to 1).\n", false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//1 2//1 3//1\n", "glmReadOBJ(): normal index 1 out of range (1 to 0).\n",
          false},
-        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf x 1 2\n", "glmSecondPass(): vertex index 0 out of range (1 to 3).\n", false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf x 1 2\n", "glmReadOBJ(): vertex index 0 out of range (1 to 3).\n", false},
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 99999999999 1 2\n",
-         "glmSecondPass(): vertex index 2147483647 out of range (1 to 3).\n", false},
+         "glmReadOBJ(): vertex index 2147483647 out of range (1 to 3).\n", false},
+        // The first index out of range in file order refuses the file, and
+        // only once the whole text is known to be of the dialect.
+        {"v 0 0 0\nf 1 1 9\nf 0 1 1\n", "glmReadOBJ(): vertex index 9 out of range (1 to 1).\n", false},
+        {"v 0 0 0\nf 1 1 0\nf 1 1 9\n", "glmReadOBJ(): vertex index 0 out of range (1 to 1).\n", false},
+        {"v 0 0 0\nf 1 1 0\nvp 1\n", "glmFirstPass(): Unknown token \"vp\".\n", true},
         {"mtllib absent.mtl\n", "glmReadMTL() failed: can't open material file \"absent.mtl\".\n", false},
     };
     for (const Refusal &c : cases) {
@@ -239,7 +244,7 @@ TEST(ObjReaderDeathTest, FatalErrorsEndTheProcessWithStatusOne)
     EXPECT_EXIT((dup2(2, 1), glmReadOBJ("vp.obj")), testing::ExitedWithCode(1),
                 "^glmFirstPass\\(\\): Unknown token \"vp\"\\.\n$");
     EXPECT_EXIT(glmReadOBJ("index.obj"), testing::ExitedWithCode(1),
-                "^glmSecondPass\\(\\): vertex index 2 out of range \\(1 to 1\\)\\.\n$");
+                "^glmReadOBJ\\(\\): vertex index 2 out of range \\(1 to 1\\)\\.\n$");
     EXPECT_EXIT(glmReadOBJ("mtl.obj"), testing::ExitedWithCode(1),
                 "^glmReadMTL\\(\\) failed: can't open material file \"gone.mtl\"\\.\n$");
     EXPECT_DEATH(glmFindGroup(nullptr, "x"), "Assertion failed: model, file glm");
