@@ -1,5 +1,7 @@
 #include "actors.h"
 
-void initModel()
-{
-}
+// Waiting for the model library.
+void initModel() {}
+void renderObstacles() {}
+void renderSelf() {}
+void renderAllEnemies() {}

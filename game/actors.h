@@ -4,5 +4,8 @@
 
 // Loads the five models at start-up.
 void initModel();
+void renderObstacles();
+void renderSelf();
+void renderAllEnemies();
 
 #endif

@@ -25,7 +25,7 @@ static void lookAt(double eyeX, double eyeY, double eyeZ, double atX, double atY
 
 static void loadFirstPersonView()
 {
-    double e = posY + posYOffset + headBob();
+    double e = (double)posY + posYOffset + headBob();
     lookAt(posX, e, posZ,
            posX + std::sin(radians(roty)), e + std::cos(radians(rotx)), posZ - std::cos(radians(roty)));
 }
@@ -46,14 +46,16 @@ static void loadOverheadView()
     lookAt(posX, posYOffset + 1.02 + 20.0 + cam1arm, posZ, posX + 0.1, 1.02, posZ);
 }
 
-// A window of zero height (minimised) is projected as if one pixel tall
-// until the next reshape, so the aspect ratio stays finite.
+// A window of zero height or width (minimised) is projected as if one pixel
+// tall or wide until the next reshape, so the aspect ratio stays finite and
+// not zero (which the perspective call would refuse).
 void setWindow()
 {
+    int width = windowWidth > 0 ? windowWidth : 1;
     int height = windowHeight > 0 ? windowHeight : 1;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, (double)windowWidth / (double)height, 0.1, 1000.0);
+    gluPerspective(45.0, (double)width / (double)height, 0.1, 1000.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     loadFirstPersonView();

@@ -9,7 +9,9 @@ void beginTextOverlay()
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    gluOrtho2D(0, windowWidth, 0, windowHeight);
+    // A window with no width or height (minimised) gets a one-pixel extent:
+    // an empty orthographic box is an OpenGL error.
+    gluOrtho2D(0, windowWidth > 0 ? windowWidth : 1, 0, windowHeight > 0 ? windowHeight : 1);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();

@@ -1,0 +1,157 @@
+#include "world.h"
+
+#include <GL/gl.h>
+
+#include "state.h"
+#include "textures.h"
+
+// ---- Sky walls ----
+
+struct WallCorner {
+    GLfloat s, t;
+    GLfloat x, y, z;
+};
+
+// A wall as given in its own frame, placed by its offset. The normals are
+// not all turned inward: walls 1 and 2 face out of the box, 3 and 4 into it.
+struct Wall {
+    void (*selectTexture)();
+    GLfloat offset[3];
+    WallCorner corners[4];
+    GLfloat normal[3];
+};
+
+static const Wall walls[4] = {
+    {setTextureLado1, {0, 0, 390},
+     {{1, 1, 400, 400, 0}, {0, 1, -400, 400, 0}, {0, 0, -400, -400, 0}, {1, 0, 400, -400, 0}},
+     {0, 0, 1}},
+    {setTextureLado2, {390, 0, 0},
+     {{0, 1, 0, 400, -400}, {1, 1, 0, 400, 400}, {1, 0, 0, -400, 400}, {0, 0, 0, -400, -400}},
+     {1, 0, 0}},
+    {setTextureLado3, {0, 0, -390},
+     {{0, 1, -400, 400, 0}, {1, 1, 400, 400, 0}, {1, 0, 400, -400, 0}, {0, 0, -400, -400, 0}},
+     {0, 0, 1}},
+    {setTextureLado4, {-390, 0, 0},
+     {{0, 1, 0, 400, -400}, {1, 1, 0, 400, 400}, {1, 0, 0, -400, 400}, {0, 0, 0, -400, -400}},
+     {1, 0, 0}},
+};
+
+// Shade model, texturing and texture environment of every surface here.
+// No material is set: the surfaces are lit with whatever material the last
+// model drawn left current.
+static void beginSurface()
+{
+    glShadeModel(GL_SMOOTH);
+    glEnable(type);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+static void setSurfaceColour()
+{
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+static void drawWall(const Wall &wall)
+{
+    wall.selectTexture();
+    beginSurface();
+    glPushMatrix();
+    glTranslatef(wall.offset[0], wall.offset[1], wall.offset[2]);
+    setSurfaceColour();
+    glBegin(GL_QUADS);
+    for (const WallCorner &corner : wall.corners) {
+        glTexCoord2f(corner.s, corner.t);
+        glNormal3fv(wall.normal);
+        glVertex3f(corner.x, corner.y, corner.z);
+    }
+    glEnd();
+    glDisable(type);
+    glPopMatrix();
+}
+
+void renderSkybox()
+{
+    for (const Wall &wall : walls)
+        drawWall(wall);
+}
+
+// ---- Sea and floor ----
+
+// A square of side extent, from the origin toward +x and +z, drawn as
+// xQuads x zQuads tiles that each carry the whole image once, one begin/end
+// pair a tile, counter-clockwise seen from above.
+static void drawTiles(GLfloat extent, int xQuads, int zQuads)
+{
+    for (int a = 0; a < xQuads; a++) {
+        GLfloat x0 = a * extent / xQuads;
+        GLfloat x1 = (a + 1) * extent / xQuads;
+        for (int b = 0; b < zQuads; b++) {
+            GLfloat z0 = b * extent / zQuads;
+            GLfloat z1 = (b + 1) * extent / zQuads;
+            glBegin(GL_QUADS);
+            glTexCoord2f(1, 0);
+            glNormal3f(0, 1, 0);
+            glVertex3f(x0, 0, z1);
+            glTexCoord2f(0, 0);
+            glNormal3f(0, 1, 0);
+            glVertex3f(x1, 0, z1);
+            glTexCoord2f(0, 1);
+            glNormal3f(0, 1, 0);
+            glVertex3f(x1, 0, z0);
+            glTexCoord2f(1, 1);
+            glNormal3f(0, 1, 0);
+            glVertex3f(x0, 0, z0);
+            glEnd();
+        }
+    }
+}
+
+void renderWater()
+{
+    setTextureWater();
+    beginSurface();
+    glPushMatrix();
+    glTranslatef(-waterExtension / 2, -5, -waterExtension / 2);
+    setSurfaceColour();
+    int xQuads = 40, zQuads = 40;
+    drawTiles(waterExtension, xQuads, zQuads);
+    glDisable(type);
+    glPopMatrix();
+}
+
+// One pass of the floor: the cells of the two ground codes, with the
+// texture the pass has selected. The grid is walked by relative moves that
+// end where they began.
+static void drawFloorPass(int restingCode, int sinkingCode, int xQuads, int zQuads)
+{
+    for (i = 0; i < GRID_SIZE; i++) {
+        for (j = 0; j < GRID_SIZE; j++) {
+            if (lowerGrid[i][j] == restingCode || lowerGrid[i][j] == sinkingCode) {
+                glTranslatef(0, heightGrid[i][j], 0);
+                drawTiles(grassExtension, xQuads, zQuads);
+                glTranslatef(0, -heightGrid[i][j], 0);
+            }
+            glTranslatef(0, 0, grassExtension);
+        }
+        glTranslatef(grassExtension, 0, 0);
+        glTranslatef(0, 0, -GRID_SIZE * grassExtension);
+    }
+    glTranslatef(-GRID_SIZE * grassExtension, 0, 0);
+}
+
+void renderFloor()
+{
+    beginSurface();
+    glPushMatrix();
+    glTranslatef(-grassExtension / 2, 0, -grassExtension / 2);
+    setSurfaceColour();
+    int xQuads = 1, zQuads = 1;
+    setTextureGrass();
+    drawFloorPass(GROUND_GRASS, GROUND_SINKING_GRASS, xQuads, zQuads);
+    setTextureCrack();
+    drawFloorPass(GROUND_CRACK, GROUND_SINKING_CRACK, xQuads, zQuads);
+    setTextureHole();
+    drawFloorPass(GROUND_HOLE, GROUND_SINKING_HOLE, xQuads, zQuads);
+    glDisable(type);
+    glPopMatrix();
+}
