@@ -23,6 +23,8 @@ const Rgb holeColour = {255, 255, 0};
 
 // ---- The window, made once ----
 
+void keepDriverLoaded();  // gl_context.cpp
+
 namespace {
 
 void drawNothing()
@@ -42,6 +44,7 @@ public:
         glutInitWindowPosition(windowXPos, windowYPos);
         mainWindowId = glutCreateWindow("TREMORANT II: Plums and Quinces");
         glutDisplayFunc(drawNothing);
+        keepDriverLoaded();
 
         data_ = new TempDir;
         writeWorldTextures(data_->path());
