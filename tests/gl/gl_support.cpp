@@ -11,6 +11,7 @@
 
 #include "bitmap.h"
 #include "frame.h"
+#include "glm_context.h"
 #include "island.h"
 #include "state.h"
 
@@ -23,13 +24,17 @@ const Rgb holeColour = {255, 255, 0};
 
 // ---- The window, made once ----
 
-void keepDriverLoaded();  // gl_context.cpp
-
 namespace {
 
 void drawNothing()
 {
 }
+
+// The model library's drawing tests use a window of their own: every test
+// starts with the game's window current.
+class GameWindowCurrent : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override { glutSetWindow(mainWindowId); }
+};
 
 class GameWindow : public ::testing::Environment {
 public:
@@ -45,9 +50,11 @@ public:
         mainWindowId = glutCreateWindow("TREMORANT II: Plums and Quinces");
         glutDisplayFunc(drawNothing);
         keepDriverLoaded();
+        ::testing::UnitTest::GetInstance()->listeners().Append(new GameWindowCurrent);
 
         data_ = new TempDir;
         writeWorldTextures(data_->path());
+        writeModels(data_->path());
         ::testing::internal::CaptureStdout();
         mainInit();
         startupConsole = ::testing::internal::GetCapturedStdout();
@@ -107,6 +114,36 @@ void writeWorldTextures(const std::string &dir, const std::string &skip)
     for (const auto &texture : textures) {
         if (skip != texture.file)
             writeSolidBmp(dir + "/" + texture.file, 4, 4, texture.colour);
+    }
+}
+
+// One textured triangle per model, each spanning -1 to 1 in x and y at
+// z = 0, so that loading (which centres and scales into that cube) keeps
+// its corners, and each with its own corners, so that a drawn triangle
+// tells which model it came from.
+const ModelCorners modelCorners[5] = {
+    {"ball.obj", {{{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}}}},
+    {"qmark.obj", {{{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}}}},
+    {"ball2.obj", {{{-1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}}},
+    {"arm.obj", {{{1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}}},
+    {"arm2.obj", {{{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}}}},
+};
+
+void writeModels(const std::string &dir, const std::string &skip)
+{
+    // A 2 x 2 uncompressed 24-bit TGA, light grey.
+    std::string tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0};
+    tga += std::string(12, (char)200);
+    writeTextFile(dir + "/skin.tga", tga);
+    writeTextFile(dir + "/skin.mtl", "newmtl skin\nKa 0.2 0.2 0.2\nKd 0.8 0.8 0.8\nKs 0 0 0\nmap_Kd skin.tga\n");
+    for (const ModelCorners &model : modelCorners) {
+        if (skip == model.file)
+            continue;
+        std::string obj = "mtllib skin.mtl\n";
+        for (const Vec3 &v : model.corners)
+            obj += "v " + std::to_string(v[0]) + " " + std::to_string(v[1]) + " " + std::to_string(v[2]) + "\n";
+        obj += "vt 0 0\nvt 1 0\nvt 0 1\ng body\nusemtl skin\nf 1/1 2/2 3/3\n";
+        writeTextFile(dir + "/" + model.file, obj);
     }
 }
 

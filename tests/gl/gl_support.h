@@ -30,13 +30,26 @@ extern const Rgb seaColour, grassColour, crackColour, holeColour;
 // Writes the eight world textures into dir, leaving out the file named skip.
 void writeWorldTextures(const std::string &dir, const std::string &skip = "");
 
-// Writes a text file.
+// Writes a file with exactly these bytes.
 void writeTextFile(const std::string &path, const std::string &text);
 
 // ---- Matrices ----
 
 typedef std::array<double, 3> Vec3;
 typedef std::array<double, 16> Mat4;  // column-major, as OpenGL keeps it
+
+// ---- Model fixtures ----
+
+// The five models of the game as the fixtures make them: one triangle each,
+// its corners as loaded.
+struct ModelCorners {
+    const char *file;
+    std::array<Vec3, 3> corners;
+};
+extern const ModelCorners modelCorners[5];
+// Writes the five models, their material library and its texture into dir,
+// leaving out the model file named skip.
+void writeModels(const std::string &dir, const std::string &skip = "");
 
 Mat4 currentMatrix(GLenum which);  // GL_MODELVIEW_MATRIX or GL_PROJECTION_MATRIX
 Vec3 transformPoint(const Mat4 &m, const Vec3 &p);

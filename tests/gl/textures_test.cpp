@@ -124,9 +124,11 @@ void writeRawBmp(const std::string &path, int width, int height, int bitCount, u
     writeTextFile(path, file);
 }
 
-TEST(TextureLines, StartUpPrintsTheHeadingThenOneLinePerTextureInOrder)
+// The loaders' lines come after the heading, and the models line after them.
+TEST(StartUpLines, HeadingThenOneLinePerTextureThenTheModels)
 {
-    std::string expected = "\n\nCARREGANDO ARQUIVOS DO JOGO" + allLines();
+    std::string expected = "\n\nCARREGANDO ARQUIVOS DO JOGO" + allLines() + "\n\nMODELOS........................OK" +
+                           "\n\n|||||";
     EXPECT_EQ(expected, startupConsole.substr(0, expected.size()));
     for (const ImageSet &set : imageSets)
         EXPECT_EQ(35u, strlen(set.line)) << set.line;
