@@ -24,6 +24,8 @@ const Rgb holeColour = {255, 255, 0};
 
 // ---- The window, made once ----
 
+void releaseCurrentContext();  // gl_context.cpp
+
 namespace {
 
 void drawNothing()
@@ -64,6 +66,7 @@ public:
     {
         delete data_;
         data_ = nullptr;
+        releaseCurrentContext();
     }
 
 private:
