@@ -5,39 +5,34 @@
 
 #include <cstring>
 
-// Clears from mode what the model cannot give, saying so on the console.
-static GLuint reconcileMode(const GLMmodel *model, GLuint mode)
+GLuint glmReconcileMode(const GLMmodel *model, GLuint mode, const char *const warnings[7])
 {
-    if ((mode & GLM_FLAT) && !model->facetnorms) {
-        printf("glmDraw() warning: flat render mode requested with no facet normals defined.\n");
-        mode &= ~GLM_FLAT;
-    }
-    if ((mode & GLM_SMOOTH) && !model->normals) {
-        printf("glmDraw() warning: smooth render mode requested with no normals defined.\n");
-        mode &= ~GLM_SMOOTH;
-    }
-    if ((mode & GLM_TEXTURE) && !model->texcoords) {
-        printf("glmDraw() warning: texture render mode requested with no texture coordinates defined.\n");
-        mode &= ~GLM_TEXTURE;
-    }
-    if ((mode & GLM_FLAT) && (mode & GLM_SMOOTH)) {
-        printf("glmDraw() warning: flat render mode requested and smooth render mode requested (using smooth).\n");
-        mode &= ~GLM_FLAT;
-    }
-    if ((mode & GLM_COLOR) && !model->materials) {
-        printf("glmDraw() warning: color render mode requested with no materials defined.\n");
-        mode &= ~GLM_COLOR;
-    }
-    if ((mode & GLM_MATERIAL) && !model->materials) {
-        printf("glmDraw() warning: material render mode requested with no materials defined.\n");
-        mode &= ~GLM_MATERIAL;
-    }
-    if ((mode & GLM_COLOR) && (mode & GLM_MATERIAL)) {
-        printf("glmDraw() warning: color and material render mode requested using only material mode.\n");
-        mode &= ~GLM_COLOR;
-    }
+    // In this order, each test seeing the mode as the ones before left it.
+    auto clearIf = [&](bool lacking, int warning, GLuint flag) {
+        if (lacking) {
+            printf("%s\n", warnings[warning]);
+            mode &= ~flag;
+        }
+    };
+    clearIf((mode & GLM_FLAT) && !model->facetnorms, 0, GLM_FLAT);
+    clearIf((mode & GLM_SMOOTH) && !model->normals, 1, GLM_SMOOTH);
+    clearIf((mode & GLM_TEXTURE) && !model->texcoords, 2, GLM_TEXTURE);
+    clearIf((mode & GLM_FLAT) && (mode & GLM_SMOOTH), 3, GLM_FLAT);
+    clearIf((mode & GLM_COLOR) && !model->materials, 4, GLM_COLOR);
+    clearIf((mode & GLM_MATERIAL) && !model->materials, 5, GLM_MATERIAL);
+    clearIf((mode & GLM_COLOR) && (mode & GLM_MATERIAL), 6, GLM_COLOR);
     return mode;
 }
+
+static const char *const drawWarnings[7] = {
+    "glmDraw() warning: flat render mode requested with no facet normals defined.",
+    "glmDraw() warning: smooth render mode requested with no normals defined.",
+    "glmDraw() warning: texture render mode requested with no texture coordinates defined.",
+    "glmDraw() warning: flat render mode requested and smooth render mode requested (using smooth).",
+    "glmDraw() warning: color render mode requested with no materials defined.",
+    "glmDraw() warning: material render mode requested with no materials defined.",
+    "glmDraw() warning: color and material render mode requested using only material mode.",
+};
 
 static void setModeState(GLuint mode, GLfloat textureEnvironment)
 {
@@ -103,7 +98,7 @@ static void drawModel(GLMmodel *model, GLuint mode, const char *drawonly, const 
 {
     glmAssert(model);
     glmAssert(model->vertices);
-    mode = reconcileMode(model, mode);
+    mode = glmReconcileMode(model, mode, drawWarnings);
     setModeState(mode, plane ? GL_REPLACE : GL_MODULATE);
     for (const GLMgroup *group = model->groups; group; group = group->next) {
         if (drawonly && strcmp(group->name, drawonly) != 0)

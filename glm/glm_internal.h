@@ -26,6 +26,12 @@ bool glmLoadMaterialLibrary(GLMmodel *model, const char *name, mycallback *call)
 // Releases the materials and their names; the model then has none.
 void glmFreeMaterials(GLMmodel *model);
 
+// Clears from a render or output mode what the model cannot give, printing
+// the matching line of warnings for each: flat without facet normals,
+// smooth without normals, texture without coordinates, flat with smooth,
+// colour without materials, material without materials, colour with material.
+GLuint glmReconcileMode(const GLMmodel *model, GLuint mode, const char *const warnings[7]);
+
 // A heap copy of text, or of its first length bytes.
 char *glmStrdup(const char *text);
 char *glmStrndup(const char *text, size_t length);

@@ -10,39 +10,15 @@ struct CloseFile {
 };
 typedef std::unique_ptr<FILE, CloseFile> OpenFile;
 
-// Clears from mode what the model cannot give, saying so on the console.
-static GLuint reconcileOutput(const GLMmodel *model, GLuint mode)
-{
-    if ((mode & GLM_FLAT) && !model->facetnorms) {
-        printf("glmWriteOBJ() warning: flat normal output requested with no facet normals defined.\n");
-        mode &= ~GLM_FLAT;
-    }
-    if ((mode & GLM_SMOOTH) && !model->normals) {
-        printf("glmWriteOBJ() warning: smooth normal output requested with no normals defined.\n");
-        mode &= ~GLM_SMOOTH;
-    }
-    if ((mode & GLM_TEXTURE) && !model->texcoords) {
-        printf("glmWriteOBJ() warning: texture coordinate output requested with no texture coordinates defined.\n");
-        mode &= ~GLM_TEXTURE;
-    }
-    if ((mode & GLM_FLAT) && (mode & GLM_SMOOTH)) {
-        printf("glmWriteOBJ() warning: flat normal output requested and smooth normal output requested (using smooth).\n");
-        mode &= ~GLM_FLAT;
-    }
-    if ((mode & GLM_COLOR) && !model->materials) {
-        printf("glmWriteOBJ() warning: color output requested with no colors (materials) defined.\n");
-        mode &= ~GLM_COLOR;
-    }
-    if ((mode & GLM_MATERIAL) && !model->materials) {
-        printf("glmWriteOBJ() warning: material output requested with no materials defined.\n");
-        mode &= ~GLM_MATERIAL;
-    }
-    if ((mode & GLM_COLOR) && (mode & GLM_MATERIAL)) {
-        printf("glmWriteOBJ() warning: color and material output requested outputting only materials.\n");
-        mode &= ~GLM_COLOR;
-    }
-    return mode;
-}
+static const char *const writeWarnings[7] = {
+    "glmWriteOBJ() warning: flat normal output requested with no facet normals defined.",
+    "glmWriteOBJ() warning: smooth normal output requested with no normals defined.",
+    "glmWriteOBJ() warning: texture coordinate output requested with no texture coordinates defined.",
+    "glmWriteOBJ() warning: flat normal output requested and smooth normal output requested (using smooth).",
+    "glmWriteOBJ() warning: color output requested with no colors (materials) defined.",
+    "glmWriteOBJ() warning: material output requested with no materials defined.",
+    "glmWriteOBJ() warning: color and material output requested outputting only materials.",
+};
 
 // The author, contact and web lines that both files carry.
 static void writeCredits(FILE *file)
@@ -120,7 +96,7 @@ static void writeFace(FILE *out, const GLMtriangle *t, GLuint mode)
 void glmWriteOBJ(GLMmodel *model, const char *filename, GLuint mode)
 {
     glmAssert(model);
-    mode = reconcileOutput(model, mode);
+    mode = glmReconcileMode(model, mode, writeWarnings);
     OpenFile file(fopen(filename, "w"));
     if (!file) {
         glmFatal(stderr, "glmWriteOBJ() failed: can't open file \"%s\" to write.\n", filename);
