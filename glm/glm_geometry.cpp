@@ -305,22 +305,25 @@ void glmSpheremapTexture(GLMmodel *model)
 }
 
 // ---- Welding ----------------------------------------------------------------
-// Kept vectors are filed in a hash of cubic cells 2 * epsilon wide. A vector
+// Kept vectors are filed in a hash of cubic cells 4 * epsilon wide. A vector
 // within epsilon of a kept one lies in a cell between those of its own
 // coordinates minus and plus epsilon (the cell of a coordinate never
 // decreases as the coordinate grows, rounding included), so only those cells
-// are searched, and the lowest-numbered match among them is the first match
-// in keeping order.
+// are searched. Each cell's vectors are chained in keeping order, so the
+// first match in a chain is its lowest-numbered, and the lowest of those is
+// the first match in keeping order. Cells are told apart by a 64-bit hash of
+// their coordinates: two cells that share one merely share a chain, whose
+// vectors are all compared anyway.
 
 struct WeldCell {
-    int64_t key[3];
-    GLuint first, last; // kept vectors in the cell, chained in keeping order
+    uint64_t key; // 0: empty
+    GLuint first, last;
 };
 
 struct WeldHash {
     WeldCell *cells;
     size_t mask;
-    GLuint *next; // next kept vector of the same cell, by kept number
+    GLuint *next; // next kept vector of the same chain, by kept number
     double width;
 };
 
@@ -334,27 +337,37 @@ static int64_t cellOf(const WeldHash *hash, double coordinate)
     return (int64_t)floor(q);
 }
 
-static size_t slotOf(const WeldHash *hash, const int64_t *key)
+static uint64_t mixCell(int64_t x, int64_t y, int64_t z)
 {
-    uint64_t h = (uint64_t)key[0] * 0x9E3779B97F4A7C15ull ^ (uint64_t)key[1] * 0xC2B2AE3D27D4EB4Full ^
-                 (uint64_t)key[2] * 0x165667B19E3779F9ull;
+    uint64_t h = (uint64_t)x * 0x9E3779B97F4A7C15ull ^ (uint64_t)y * 0xC2B2AE3D27D4EB4Full ^
+                 (uint64_t)z * 0x165667B19E3779F9ull;
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 32;
-    size_t slot = (size_t)h & hash->mask;
-    while (hash->cells[slot].first && memcmp(hash->cells[slot].key, key, sizeof hash->cells[slot].key))
+    return h ^ (h >> 32);
+}
+
+// The slot of the cell at x, y, z: its own, or the empty one it would take.
+static WeldCell *cellAt(const WeldHash *hash, int64_t x, int64_t y, int64_t z, uint64_t *keyOut)
+{
+    uint64_t key = mixCell(x, y, z) | 1;
+    // Runs of eight cells along x share a block of slots: vectors that come
+    // in spatial order search memory already cached, and the blocks lie
+    // spread like any hash.
+    size_t slot = (size_t)((mixCell(x >> 3, y, z) << 3) | (uint64_t)(x & 7)) & hash->mask;
+    while (hash->cells[slot].key && hash->cells[slot].key != key)
         slot = (slot + 1) & hash->mask;
-    return slot;
+    *keyOut = key;
+    return &hash->cells[slot];
 }
 
 static void fileKept(WeldHash *hash, const GLfloat *v, GLuint kept)
 {
-    int64_t key[3] = {cellOf(hash, v[0]), cellOf(hash, v[1]), cellOf(hash, v[2])};
-    WeldCell *cell = &hash->cells[slotOf(hash, key)];
+    uint64_t key;
+    WeldCell *cell = cellAt(hash, cellOf(hash, v[0]), cellOf(hash, v[1]), cellOf(hash, v[2]), &key);
     if (cell->first)
         hash->next[cell->last] = kept;
     else {
-        memcpy(cell->key, key, sizeof key);
+        cell->key = key;
         cell->first = kept;
     }
     cell->last = kept;
@@ -370,11 +383,11 @@ static GLuint findKept(const WeldHash *hash, const GLfloat *kept, const GLfloat 
         high[axis] = cellOf(hash, (double)v[axis] + (double)epsilon);
     }
     GLuint best = 0;
-    int64_t key[3];
-    for (key[0] = low[0]; key[0] <= high[0]; key[0]++) {
-        for (key[1] = low[1]; key[1] <= high[1]; key[1]++) {
-            for (key[2] = low[2]; key[2] <= high[2]; key[2]++) {
-                const WeldCell *cell = &hash->cells[slotOf(hash, key)];
+    for (int64_t x = low[0]; x <= high[0]; x++) {
+        for (int64_t y = low[1]; y <= high[1]; y++) {
+            for (int64_t z = low[2]; z <= high[2]; z++) {
+                uint64_t key;
+                const WeldCell *cell = cellAt(hash, x, y, z, &key);
                 for (GLuint k = cell->first; k && (!best || k < best); k = hash->next[k]) {
                     if (glmEqual(v, &kept[3 * k], epsilon)) {
                         best = k;
@@ -393,9 +406,10 @@ static GLuint weld(const GLfloat *vectors, GLuint count, GLfloat epsilon, GLfloa
 {
     // Nothing is within a tolerance that is not above 0 (or NaN).
     bool matchable = epsilon > 0.0f;
-    WeldHash hash = {nullptr, 0, nullptr, 2.0 * (double)epsilon};
+    WeldHash hash = {nullptr, 0, nullptr, 4.0 * (double)epsilon};
     if (matchable) {
-        size_t size = 16;
+        // At most one cell a vector: at least half the slots stay empty.
+        size_t size = 64;
         while (size < 2 * (size_t)count)
             size *= 2;
         hash.cells = (WeldCell *)calloc(size, sizeof(WeldCell));
