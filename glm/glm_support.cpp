@@ -144,35 +144,29 @@ static float outOfRange(const char *start, const char *stop)
     return negative ? -HUGE_VALF : HUGE_VALF;
 }
 
-// The common short decimal ("-0.123456", "12.5", "3e-2"): at most seven
-// significant digits and a power of ten up to 10^10 are exact floats, so
-// one division or multiplication rounds correctly. Anything else: false.
+// The common short decimal ("-0.123456", "12.5", "3e-2"): a mantissa up
+// to 2^24 and a power of ten up to 10^10 are exact floats, so one division
+// or multiplication rounds correctly. Anything else: false.
 static bool shortDecimal(const char *p, const char *end, float *value, const char **stop)
 {
     bool negative = false;
     if (p < end && (*p == '-' || *p == '+'))
         negative = *p++ == '-';
-    uint32_t mantissa = 0;
-    int digits = 0, exponent = 0;
-    bool any = false;
-    for (; p < end && (unsigned)(*p - '0') <= 9; p++, any = true) {
-        if (mantissa || *p != '0')
-            digits++;
-        mantissa = mantissa * 10 + (uint32_t)(*p - '0');
-        if (digits > 7)
-            return false;
-    }
+    const char *digits = p;
+    uint64_t mantissa = 0;
+    for (; p < end && (unsigned)(*p - '0') <= 9; p++)
+        mantissa = mantissa * 10 + (uint64_t)(*p - '0');
+    int exponent = 0;
+    size_t count = (size_t)(p - digits);
     if (p < end && *p == '.') {
-        for (p++; p < end && (unsigned)(*p - '0') <= 9; p++, any = true) {
-            if (mantissa || *p != '0')
-                digits++;
-            mantissa = mantissa * 10 + (uint32_t)(*p - '0');
-            exponent--;
-            if (digits > 7)
-                return false;
-        }
+        const char *fraction = ++p;
+        for (; p < end && (unsigned)(*p - '0') <= 9; p++)
+            mantissa = mantissa * 10 + (uint64_t)(*p - '0');
+        exponent = -(int)(p - fraction);
+        count += (size_t)(p - fraction);
     }
-    if (!any)
+    // Up to 19 digits the mantissa cannot have wrapped.
+    if (count == 0 || count > 19 || mantissa > (1u << 24))
         return false;
     if (p < end && (*p == 'e' || *p == 'E')) {
         const char *q = p + 1;
@@ -194,13 +188,11 @@ static bool shortDecimal(const char *p, const char *end, float *value, const cha
         return false;
     static const float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
     float f = (float)mantissa;
-    if (mantissa == 0)
-        f = 0.0f;
-    else if (exponent < 0 && exponent >= -10)
+    if (mantissa != 0 && exponent < 0 && exponent >= -10)
         f /= powers[-exponent];
-    else if (exponent >= 0 && exponent <= 10)
+    else if (mantissa != 0 && exponent >= 0 && exponent <= 10)
         f *= powers[exponent];
-    else
+    else if (mantissa != 0)
         return false;
     *value = negative ? -f : f;
     *stop = p;
@@ -219,7 +211,17 @@ bool glmScanFloat(GLMscan *s, float *value)
             return false;
     }
     float parsed = 0.0f;
-    std::from_chars_result r = std::from_chars(p, s->end, parsed, std::chars_format::general);
+    std::from_chars_result r;
+    bool negative = p < s->end && *p == '-';
+    const char *hex = p + negative;
+    if (s->end - hex > 2 && hex[0] == '0' && (hex[1] == 'x' || hex[1] == 'X') &&
+        (r = std::from_chars(hex + 2, s->end, parsed, std::chars_format::hex)).ec == std::errc()) {
+        // scanf reads hexadecimal reals too; from_chars wants them without "0x".
+        *value = negative ? -parsed : parsed;
+        s->p = r.ptr;
+        return true;
+    }
+    r = std::from_chars(p, s->end, parsed, std::chars_format::general);
     if (r.ec == std::errc::invalid_argument)
         return false;
     *value = r.ec == std::errc::result_out_of_range ? outOfRange(p, r.ptr) : parsed;

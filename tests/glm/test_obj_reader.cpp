@@ -4,6 +4,7 @@
 #include "island.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -281,4 +282,28 @@ TEST(ObjReader, LoaderGivesVertexNormalsAndRefusesLongNames)
     std::string longName(256, 'a');
     EXPECT_FALSE(C3DObject_Load_New(longName.c_str(), &model));
     glmDelete(model);
+}
+
+// Reals are read as scanf's %f reads them, whatever the locale: the same
+// float as strtof in the "C" locale, up to where strtof stops.
+TEST(ObjReader, RealsAsScanfReadsThem)
+{
+    TempDir dir;
+    const char *const reals[] = {"0.500500", "-0.000000", "1", "-17.25", ".5", "5.", "+1.5", "1e-5", "3E2",
+                                 "123456789.5", "0.1234567890123456789", "16777217", "3.4028235e38", "1e39",
+                                 "-1e39", "1e-50", "1.17549435e-38", "1e-45", "0x1p3", "-0x1.8p1", "inf",
+                                 "-Infinity", "1.5e", "2e+", "7.25x", "1e400"};
+    std::string text;
+    for (const char *r : reals)
+        text += std::string("v ") + r + " 0 0\n";
+    Model m(readText(text));
+    ASSERT_EQ(m->numvertices, sizeof reals / sizeof reals[0]);
+    for (size_t i = 0; i < sizeof reals / sizeof reals[0]; i++) {
+        float expected = strtof(reals[i], nullptr);
+        float got = m->vertices[3 * (i + 1)];
+        EXPECT_EQ(memcmp(&got, &expected, sizeof got), 0) << reals[i] << ": " << got << " not " << expected;
+    }
+    Model nan(readText("v nan -nan 0\n"));
+    EXPECT_TRUE(std::isnan(nan->vertices[3]));
+    EXPECT_TRUE(std::isnan(nan->vertices[4]));
 }
