@@ -120,7 +120,7 @@ struct Note {
 struct LowIndex {
     bool found;
     GLuint triangle;
-    int corner, kind, value;
+    int corner, kind;
 };
 
 enum { KIND_VERTEX, KIND_TEXCOORD, KIND_NORMAL };
@@ -188,7 +188,7 @@ static inline void noteIndex(FirstPass *pass, GLuint triangle, int corner, int k
         if ((GLuint)value > pass->highest[kind])
             pass->highest[kind] = (GLuint)value;
     } else if (!pass->low.found) {
-        pass->low = {true, triangle, corner, kind, value};
+        pass->low = {true, triangle, corner, kind};
     }
 }
 
@@ -448,7 +448,7 @@ GLMmodel *glmReadOBJ(const char *filename, mycallback *call)
     model->pathname = glmStrdup(filename);
 
     FirstPass pass = {model, call, glmAddGroup(model, "default"), {0, 0}, {0, 0}, {0, 0}, {0, 0}, {}, {0, 0, 0},
-                     {false, 0, 0, 0, 0}};
+                     {false, 0, 0, 0}};
     GLMgroup *defaultGroup = pass.group;
     if (!glmFirstPass(&pass, &reading.file))
         return nullptr;
