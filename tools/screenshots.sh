@@ -67,16 +67,23 @@ take() {
     wait_console "MAPA SUPERIOR" 20
     sleep 1
     shoot camera-first-person
+    # The camera farther away (x), behind the plum, then from above.
     tap v
-    sleep 0.7
+    tap x 2
+    sleep 0.5
     shoot camera-behind
     tap v
     sleep 0.7
     shoot camera-overhead
+    # Back to the camera behind the plum (through first person) for the cut.
+    tap v
+    tap v
 
     # Two cells ahead is the hole, with a box behind it that stops the walk
     # on it; a quarter turn to the right faces the bridge.
-    tap w 4
+    xdotool keydown r
+    tap w 8
+    xdotool keyup r
     tap d
     sleep 0.5
     tap space 0.1

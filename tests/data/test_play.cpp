@@ -24,6 +24,11 @@ std::string fileText(const std::string &path)
     return text.str();
 }
 
+bool isLit(Rgb c)
+{
+    return c.r > 40 || c.g > 40 || c.b > 40;
+}
+
 TEST(Play, TheGameStartsStageOneFromTheCommittedData)
 {
     Desktop screen;
@@ -45,6 +50,10 @@ TEST(Play, TheGameStartsStageOneFromTheCommittedData)
     screen.release(XK_w);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(game.running());
+    Picture play(screen.display(), w);
+    ASSERT_TRUE(play.valid());
+    EXPECT_GT(play.count(0, 0, play.width, play.height, isLit), play.width * play.height / 2)
+        << "the island, the sea and the sky fill the window";
 
     screen.press(w, XK_Escape);
     screen.release(XK_Escape);

@@ -81,16 +81,28 @@ std::string objText(const std::string &name, const Mesh &mesh)
     return out;
 }
 
+void colours(std::string &out, const Material &m)
+{
+    say(out, "Ns %.1f\n", m.shininess);
+    say(out, "Ka %.3f %.3f %.3f\n", m.ambient[0], m.ambient[1], m.ambient[2]);
+    say(out, "Kd %.3f %.3f %.3f\n", m.diffuse[0], m.diffuse[1], m.diffuse[2]);
+    say(out, "Ks %.3f %.3f %.3f\n", m.specular[0], m.specular[1], m.specular[2]);
+}
+
 std::string mtlText(const Mesh &mesh)
 {
     std::string out;
     say(out, "# Materials of %s; made by tools/makedata\n", mesh.title.c_str());
+    if (mesh.hasDefaultMaterial) {
+        // The reader's unnamed group comes last in its list, with this
+        // material; it has no faces, but the drawing leaves its material in
+        // force, and the game draws the sky, sea and floor right after.
+        out += "# The default material: the light of the world drawn after this model.\n";
+        colours(out, mesh.defaultMaterial);
+    }
     for (const Material &m : mesh.materials) {
         say(out, "\nnewmtl %s\n", m.name.c_str());
-        say(out, "Ns %.1f\n", m.shininess);
-        say(out, "Ka %.3f %.3f %.3f\n", m.ambient[0], m.ambient[1], m.ambient[2]);
-        say(out, "Kd %.3f %.3f %.3f\n", m.diffuse[0], m.diffuse[1], m.diffuse[2]);
-        say(out, "Ks %.3f %.3f %.3f\n", m.specular[0], m.specular[1], m.specular[2]);
+        colours(out, m);
         say(out, "map_Kd %s\n", m.map.c_str());
     }
     return out;

@@ -47,6 +47,10 @@ struct Mesh {
     std::vector<float> texcoords; // u, v pairs
     std::deque<Group> groups; // a deque, so that references to groups stay valid
     std::vector<Material> materials;
+    // Colours of the library's unnamed default material, when set: no face
+    // uses it, but its empty group is drawn last (see mtlText).
+    bool hasDefaultMaterial = false;
+    Material defaultMaterial;
 
     int addVertex(Vec3 v);
     int addTexcoord(float u, float v);

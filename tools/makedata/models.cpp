@@ -11,6 +11,8 @@
 namespace {
 
 const float PI = 3.14159265f;
+// Ambient of the world's surfaces; the scene's ambient light is 0.2.
+const float WORLD_AMBIENT = 3.5f;
 
 // ---------------------------------------------------------------------------
 // Maps. The fruit skins are wrapped around the fruit: u goes once around
@@ -291,6 +293,11 @@ Mesh glove(const std::string &title, const std::string &gloveMap, const std::str
     addTube(m, m.group("cuff", "cuff"), Vec3{0.0f, -0.52f, 0.0f}, Vec3{0.0f, 1.0f, 0.0f},
             {{0.0f, 0.30f}, {0.18f, 0.33f}, {0.26f, 0.30f}}, 12, true);
     m.materials = {material("glove", gloveMap, 0.3f, 200.0f), material("cuff", cuffMap, 0.4f, 400.0f)};
+    // A hand is the last model drawn before the world's surfaces, which are
+    // lit with this material: a strong ambient keeps the far sky walls,
+    // which the camera's light hardly reaches, as bright as daylight.
+    m.hasDefaultMaterial = true;
+    m.defaultMaterial = Material{"", {WORLD_AMBIENT, WORLD_AMBIENT, WORLD_AMBIENT}, {0.7f, 0.7f, 0.7f}, {0.0f, 0.0f, 0.0f}, 0.0f, ""};
     return m;
 }
 
