@@ -77,30 +77,26 @@ void renderSkybox()
 
 // ---- Sea and floor ----
 
+// Corners of one tile in drawing order: texture coordinates, and whether
+// the corner lies on the tile's high-x and high-z edges.
+static const struct {
+    GLfloat s, t;
+    bool highX, highZ;
+} tileCorners[4] = {{1, 0, false, true}, {0, 0, true, true}, {0, 1, true, false}, {1, 1, false, false}};
+
 // A square of side extent, from the origin toward +x and +z, drawn as
 // xQuads x zQuads tiles that each carry the whole image once, one begin/end
 // pair a tile, counter-clockwise seen from above.
 static void drawTiles(GLfloat extent, int xQuads, int zQuads)
 {
     for (int a = 0; a < xQuads; a++) {
-        GLfloat x0 = a * extent / xQuads;
-        GLfloat x1 = (a + 1) * extent / xQuads;
         for (int b = 0; b < zQuads; b++) {
-            GLfloat z0 = b * extent / zQuads;
-            GLfloat z1 = (b + 1) * extent / zQuads;
             glBegin(GL_QUADS);
-            glTexCoord2f(1, 0);
-            glNormal3f(0, 1, 0);
-            glVertex3f(x0, 0, z1);
-            glTexCoord2f(0, 0);
-            glNormal3f(0, 1, 0);
-            glVertex3f(x1, 0, z1);
-            glTexCoord2f(0, 1);
-            glNormal3f(0, 1, 0);
-            glVertex3f(x1, 0, z0);
-            glTexCoord2f(1, 1);
-            glNormal3f(0, 1, 0);
-            glVertex3f(x0, 0, z0);
+            for (const auto &corner : tileCorners) {
+                glTexCoord2f(corner.s, corner.t);
+                glNormal3f(0, 1, 0);
+                glVertex3f((a + corner.highX) * extent / xQuads, 0, (b + corner.highZ) * extent / zQuads);
+            }
             glEnd();
         }
     }

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-#include "bitmap.h"
+#include "files.h"
 #include "frame.h"
 #include "glm_context.h"
 #include "island.h"
@@ -81,16 +80,10 @@ private:
 
 void writeBmp(const std::string &path, int width, int height, const std::vector<unsigned char> &bgr)
 {
-    BITMAPINFO info;
-    memset(&info, 0, sizeof info);
-    info.bmiHeader.biSize = 40;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    std::vector<unsigned char> bits(bgr);
-    if (SaveDIBitmap(path.c_str(), &info, bits.data()) != 0)
-        throw std::runtime_error("cannot write " + path);
+    BmpFields fields;
+    fields.width = width;
+    fields.height = height;
+    writeFile(path, bmpFile(fields, {}, bgr));
 }
 
 void writeSolidBmp(const std::string &path, int width, int height, Rgb colour)
@@ -152,10 +145,7 @@ void writeModels(const std::string &dir, const std::string &skip)
 
 void writeTextFile(const std::string &path, const std::string &text)
 {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
+    writeFile(path, Bytes(text.begin(), text.end()));
 }
 
 // ---- Matrices ----

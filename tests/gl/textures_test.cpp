@@ -4,6 +4,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include "files.h"
 #include "gl_support.h"
 #include "island.h"
 #include "textures.h"
@@ -102,28 +103,6 @@ std::string allLines()
     return lines;
 }
 
-// A BMP file written byte by byte, so that its header can say what the pixels do not.
-void writeRawBmp(const std::string &path, int width, int height, int bitCount, unsigned sizeImage,
-                 size_t pixelBytes)
-{
-    std::string file(54 + pixelBytes, '\0');
-    auto put = [&file](size_t at, unsigned value, int bytes) {
-        for (int b = 0; b < bytes; b++)
-            file[at + b] = (char)((value >> (8 * b)) & 0xFF);
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put(2, (unsigned)file.size(), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, (unsigned)width, 4);
-    put(22, (unsigned)height, 4);
-    put(26, 1, 2);
-    put(28, (unsigned)bitCount, 2);
-    put(34, sizeImage, 4);
-    writeTextFile(path, file);
-}
-
 // The loaders' lines come after the heading, and the models line after them.
 TEST(StartUpLines, HeadingThenOneLinePerTextureThenTheModels)
 {
@@ -198,7 +177,12 @@ TEST_F(TexturesTest, UnusableFilesAreRefusedWithoutKeepingAnything)
     };
     for (const auto &file : files) {
         SCOPED_TRACE(file.what);
-        writeRawBmp("hole.bmp", file.width, file.height, file.bitCount, file.sizeImage, file.pixelBytes);
+        BmpFields fields;
+        fields.width = file.width;
+        fields.height = file.height;
+        fields.bitCount = (uint16_t)file.bitCount;
+        fields.sizeImage = file.sizeImage;
+        writeFile("hole.bmp", bmpFile(fields, {}, Bytes(file.pixelBytes, 0)));
         ::testing::internal::CaptureStdout();
         initHoleTexture();
         EXPECT_EQ(errorLines, ::testing::internal::GetCapturedStdout());
