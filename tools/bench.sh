@@ -1,0 +1,13 @@
+#!/bin/sh
+# Builds the benchmarks with optimisation and runs them all, with the
+# machine they ran on, so that a change can be compared in the same run.
+#   tools/bench.sh [extra Google Benchmark flags]
+set -e
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/tools/deps.sh"
+cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$top/build-bench" --target bench -j"$(nproc)" > /dev/null
+echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores"
+echo "commit:  $(git -C "$top" rev-parse --short HEAD)"
+cd "$top/tests"
+exec "$top/build-bench/bench/bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
