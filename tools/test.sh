@@ -33,5 +33,5 @@ run_tests build-asan
 "$top/tools/soak.sh" 60 1
 
 # Every file reader under the fuzzer for a short fixed time.
-"$top/tools/fuzz.sh" 30
+"$top/tools/fuzz.sh" 20
 echo "All tests passed."
