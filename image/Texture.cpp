@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <vector>
 
 const unsigned char uTGAcompare[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 const unsigned char cTGAcompare[12] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -94,6 +95,18 @@ bool LoadUncompressedTGA(Texture *texture, const char *filename, FILE *file)
     return true;
 }
 
+// What is left of the file, as far as it goes.
+static std::vector<unsigned char> readRest(FILE *file)
+{
+    std::vector<unsigned char> rest(bytesLeft(file));
+    rest.resize(rest.empty() ? 0 : fread(rest.data(), 1, rest.size(), file));
+    // What the size did not tell (a pipe) comes in pieces.
+    unsigned char piece[4096];
+    for (size_t n; (n = fread(piece, 1, sizeof piece, file)) > 0;)
+        rest.insert(rest.end(), piece, piece + n);
+    return rest;
+}
+
 bool LoadCompressedTGA(Texture *texture, const char *filename, FILE *file)
 {
     if (!readImageSpec(texture, file) || !validImageSpec(texture))
@@ -101,40 +114,52 @@ bool LoadCompressedTGA(Texture *texture, const char *filename, FILE *file)
     uint64_t size = setPixelFormat(texture);
     if (size > UINT32_MAX)
         return fail(texture, file, "Could not allocate memory for image", filename);
+    // The packets are read from memory, every read bounded by what the
+    // file holds.
+    std::vector<unsigned char> packets = readRest(file);
+    const unsigned char *in = packets.data(), *end = in + packets.size();
+    const unsigned bytes = tga.bytesPerPixel;
     uint64_t pixelcount = (uint64_t)texture->width * texture->height;
     // Every packet holds at most 128 pixels and takes a header byte and at
     // least one pixel value. A file shorter than that cannot hold the image:
     // it is decoded all the same, to fail where its data ends, but into no
     // pixel block, so a few bytes never allocate what the header claims.
-    uint64_t leastBytes = (pixelcount + 127) / 128 * (1 + tga.bytesPerPixel);
-    if (leastBytes <= bytesLeft(file)) {
+    uint64_t leastBytes = (pixelcount + 127) / 128 * (1 + bytes);
+    if (leastBytes <= packets.size()) {
         texture->imageData = (unsigned char *)malloc(size);
         if (!texture->imageData)
             return fail(texture, file, "Could not allocate memory for image", filename);
     }
     unsigned char *out = texture->imageData;
     uint64_t currentpixel = 0;
-    unsigned char value[4];
     while (currentpixel < pixelcount) {
-        unsigned char chunkheader;
-        if (fread(&chunkheader, 1, 1, file) != 1)
+        if (in == end)
             return fail(texture, file, "Could not read RLE header", filename);
+        unsigned char chunkheader = *in++;
         bool run = chunkheader >= 128;
         unsigned count = run ? chunkheader - 127u : chunkheader + 1u;
-        if (run && fread(value, 1, tga.bytesPerPixel, file) != tga.bytesPerPixel)
-            return fail(texture, file, "Could not read from file", filename);
+        const unsigned char *value = in;
+        if (run) {
+            if ((size_t)(end - in) < bytes)
+                return fail(texture, file, "Could not read from file", filename);
+            in += bytes;
+        }
         for (unsigned n = 0; n < count; n++) {
-            if (!run && fread(value, 1, tga.bytesPerPixel, file) != tga.bytesPerPixel)
-                return fail(texture, file, "Could not read image data", filename);
+            if (!run) {
+                if ((size_t)(end - in) < bytes)
+                    return fail(texture, file, "Could not read image data", filename);
+                value = in;
+                in += bytes;
+            }
             if (currentpixel == pixelcount)
                 return fail(texture, file, "Too many pixels read", filename);
             if (out) {
                 out[0] = value[2];
                 out[1] = value[1];
                 out[2] = value[0];
-                if (tga.bytesPerPixel == 4)
+                if (bytes == 4)
                     out[3] = value[3];
-                out += tga.bytesPerPixel;
+                out += bytes;
             }
             currentpixel++;
         }
