@@ -1,6 +1,6 @@
 // The model library on a large model: reading a generated OBJ file of about
 // a million vertices, normals and texture coordinates with v/vt/vn faces
-// (about 180 MB), next to tinyobjloader reading the same file; welding and
+// (166 MB), next to tinyobjloader reading the same file; welding and
 // vertex normals on that model; and the run-length TGA decoder on a
 // 1024 x 1024 image. Throughputs are in bytes per second of the file.
 #include <benchmark/benchmark.h>
