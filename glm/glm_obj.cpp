@@ -87,7 +87,10 @@ static inline int scanCorner(GLMscan *s, FaceForm form, Corner *c)
 static FaceForm firstCorner(const char *word, size_t length, Corner *c)
 {
     GLMscan whole = {word, word + length};
-    if (length > 1 && memmem(word, length, "//", 2)) {
+    bool doubleSlash = false;
+    for (size_t i = 1; i < length && !doubleSlash; i++)
+        doubleSlash = word[i] == '/' && word[i - 1] == '/';
+    if (doubleSlash) {
         scanCorner(&whole, FACE_VN, c);
         return FACE_VN;
     }
