@@ -14,7 +14,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // Inputs become files in a folder of our own; the game's console lines
     // would only slow the run down.
-    char dir[] = "/tmp/tremorant-fuzz-XXXXXX";
+    // Memory-backed when the machine has it: every input is written out.
+    char shm[] = "/dev/shm/tremorant-fuzz-XXXXXX";
+    char tmp[] = "/tmp/tremorant-fuzz-XXXXXX";
+    char *dir = access("/dev/shm", W_OK) == 0 ? shm : tmp;
     if (!mkdtemp(dir) || chdir(dir) != 0)
         abort();
     if (!freopen("/dev/null", "w", stdout))
