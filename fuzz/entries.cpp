@@ -8,7 +8,7 @@
 #include "stage.h"
 #include "state.h"
 
-static void writeInput(const char *name, const uint8_t *data, size_t size)
+void writeFuzzFile(const char *name, const uint8_t *data, size_t size)
 {
     FILE *fp = fopen(name, "wb");
     if (!fp)
@@ -45,7 +45,7 @@ static void roundTrip(const uint8_t *data, BITMAPINFO *info, unsigned char *bits
 
 void fuzzBitmap(const uint8_t *data, size_t size)
 {
-    writeInput("input.bmp", data, size);
+    writeFuzzFile("input.bmp", data, size);
     BITMAPINFO *info = nullptr;
     unsigned char *bits = LoadDIBitmap("input.bmp", &info);
     if (!bits)
@@ -57,8 +57,8 @@ void fuzzBitmap(const uint8_t *data, size_t size)
 
 void fuzzStageMaps(const uint8_t *data, size_t size)
 {
-    writeInput("lowerGrid1.bmp", data, size);
-    writeInput("upperGrid1.bmp", data, size);
+    writeFuzzFile("lowerGrid1.bmp", data, size);
+    writeFuzzFile("upperGrid1.bmp", data, size);
     gameStage = 1;
     stageInit();
 }

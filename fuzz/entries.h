@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// Writes one input out as the named file in the current directory.
+void writeFuzzFile(const char *name, const uint8_t *data, size_t size);
+
 // LoadDIBitmap, and a SaveDIBitmap round trip of whatever it accepts.
 void fuzzBitmap(const uint8_t *data, size_t size);
 // The input as both stage maps of a stage, loaded by a stage start.

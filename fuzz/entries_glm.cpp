@@ -1,34 +1,22 @@
-#include <GL/freeglut.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
-#include <link.h>
 #include <stdexcept>
 #include <string>
 
 #include "Texture.h"
 #include "entries.h"
 #include "glm.h"
+#include "glm_context.h"
 #include "glmimg.h"
 
 // Parts of a model input, in the order the files are written.
 static const char *const MODEL_FILES[] = {"model.obj", "lib.mtl", "tex.tga"};
 static const char SEPARATOR[] = "\n#@@#\n";
 
-static void writeFile(const char *name, const uint8_t *data, size_t size)
-{
-    FILE *fp = fopen(name, "wb");
-    if (!fp)
-        abort();
-    if (size > 0 && fwrite(data, 1, size, fp) != size)
-        abort();
-    fclose(fp);
-}
-
 void fuzzTGA(const uint8_t *data, size_t size)
 {
-    writeFile("input.tga", data, size);
+    writeFuzzFile("input.tga", data, size);
     Texture texture;
     memset(&texture, 0, sizeof texture);
     // LoadTGA reports true whenever the header names a known type, whatever
@@ -45,7 +33,7 @@ void fuzzTGA(const uint8_t *data, size_t size)
 
 void fuzzPPM(const uint8_t *data, size_t size)
 {
-    writeFile("input.ppm", data, size);
+    writeFuzzFile("input.ppm", data, size);
     int width = 0, height = 0;
     GLubyte *pixels = glmReadPPM("input.ppm", &width, &height);
     if (pixels) {
@@ -54,30 +42,6 @@ void fuzzPPM(const uint8_t *data, size_t size)
             sum = sum + pixels[b];
     }
     free(pixels);
-}
-
-// The model reader makes textures, so it needs a current GL context.
-static void makeContextCurrent()
-{
-    static int window = 0;
-    if (window)
-        return;
-    int argc = 1;
-    char name[] = "fuzz";
-    char *argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB | GLUT_DEPTH);
-    glutInitWindowSize(16, 16);
-    window = glutCreateWindow("fuzz");
-    // The driver keeps blocks until exit; kept loaded, the leak check can
-    // name it and its suppression applies.
-    dl_iterate_phdr(
-        [](struct dl_phdr_info *info, size_t, void *) {
-            if (strstr(info->dlpi_name, "_dri.so") || strstr(info->dlpi_name, "libgallium"))
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
 }
 
 // Where the library would end the process, the fuzz run goes on with the
@@ -91,14 +55,15 @@ static void throwInsteadOfExit(FILE *, const char *message)
 // the parts parted by a separator line; seeds name "lib.mtl" and "tex.tga".
 void fuzzOBJ(const uint8_t *data, size_t size)
 {
-    makeContextCurrent();
+    // The model reader makes textures, so it needs a current GL context.
+    makeGlmContextCurrent();
     glmSetFatalHandler(throwInsteadOfExit);
     const uint8_t *part = data;
     const uint8_t *end = data + size;
     for (const char *file : MODEL_FILES) {
         const uint8_t *next = (const uint8_t *)memmem(part, (size_t)(end - part), SEPARATOR, sizeof SEPARATOR - 1);
         const uint8_t *stop = next ? next : end;
-        writeFile(file, part, (size_t)(stop - part));
+        writeFuzzFile(file, part, (size_t)(stop - part));
         part = next ? next + sizeof SEPARATOR - 1 : end;
     }
     GLMmodel *model = nullptr;
