@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -108,16 +109,17 @@ static inline bool glmScanInt(GLMscan *s, int *value)
     bool negative = false;
     if (p < s->end && (*p == '-' || *p == '+'))
         negative = *p++ == '-';
-    if (p >= s->end || (unsigned)(*p - '0') > 9)
+    const char *digits = p;
+    uint64_t n = 0;
+    for (; p < s->end && (unsigned)(*p - '0') <= 9; p++)
+        n = n * 10 + (uint64_t)(*p - '0');
+    if (p == digits)
         return false;
-    long long n = 0;
-    for (; p < s->end && (unsigned)(*p - '0') <= 9; p++) {
-        if (n <= (long long)INT_MAX + 1)
-            n = n * 10 + (*p - '0');
-    }
-    if (negative)
-        n = -n;
-    *value = n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : (int)n;
+    // Past 18 digits n may have wrapped; the value saturates anyway.
+    if (p - digits > 18 || n > (uint64_t)INT_MAX + 1)
+        n = (uint64_t)INT_MAX + 1;
+    long long signedValue = negative ? -(long long)n : (long long)n;
+    *value = signedValue > INT_MAX ? INT_MAX : (int)signedValue;
     s->p = p;
     return true;
 }
