@@ -1,6 +1,8 @@
 #!/bin/sh
-# Builds the fuzz programs with clang and runs each one over its seeds and
-# for a fixed time. Any finding fails the run and is left in
+# Builds the fuzz programs with clang and runs each one over its seeds until
+# ten million executions or the time limit, whichever comes first: CI runs
+# a few seconds a target, a campaign an hour. Each target's corpus grows in
+# build-fuzz/corpus/. Any finding fails the run and is left in
 # build-fuzz/findings/ to become a regression file under fuzz/regressions/.
 #   tools/fuzz.sh [seconds per target] [target...]
 set -e
@@ -20,7 +22,7 @@ for t in $targets; do
 done
 
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
-mkdir -p "$build/findings"
+mkdir -p "$build/findings" "$build/logs"
 for t in $targets; do
     corpus="$build/corpus/$t"
     mkdir -p "$corpus"
@@ -31,12 +33,15 @@ for t in $targets; do
     # Debian's assimp-testmodels.
     set -- "$@" "$top/data"
     [ "$t" = obj ] && [ -d /usr/share/assimp/models/OBJ ] && set -- "$@" /usr/share/assimp/models/OBJ
-    echo "fuzz_$t: $seconds s"
-    "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$build/findings/$t-" "$corpus" "$@" 2>&1 |
-        grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|INFO: (seed corpus|-max_total_time))|ERROR|SUMMARY|Done' || true
-    # The pipe hides the fuzzer's status: a finding leaves an artifact.
+    log="$build/logs/$t.log"
+    "$build/fuzz/fuzz_$t" -runs=10000000 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$build/findings/$t-" "$corpus" "$@" > "$log" 2>&1 || true
+    echo "fuzz_$t: $(grep -m1 stat::number_of_executed_units "$log" | awk '{print $2}') executions" \
+        "in at most $seconds s, $(ls "$corpus" | wc -l) files in the corpus," \
+        "$(grep -E '^#[0-9]+' "$log" | tail -n 1 | grep -oE 'cov: [0-9]+ ft: [0-9]+')"
+    # A finding leaves an artifact.
     if ls "$build/findings/$t-"* > /dev/null 2>&1; then
+        grep -E 'ERROR|SUMMARY|runtime error' "$log" >&2 || true
         echo "fuzz_$t: finding in $build/findings" >&2
         exit 1
     fi
