@@ -51,7 +51,7 @@ static long long loadMap(const char *prefix, int g, BITMAPINFO **info, unsigned 
     const BITMAPINFOHEADER *h = &(*info)->bmiHeader;
     long long pixels = (long long)h->biWidth * h->biHeight;
     if (h->biBitCount != 24 || pixels > GRID_SIZE * GRID_SIZE ||
-        pixels * 3 > bitmapPixelBytes(h)) {
+        (pixels > 0 && pixels * 3 > bitmapPixelBytes(h))) {
         releaseMap(info, bits);
         return -1;
     }

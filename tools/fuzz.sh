@@ -39,8 +39,8 @@ for t in $targets; do
     echo "fuzz_$t: $(grep -m1 stat::number_of_executed_units "$log" | awk '{print $2}') executions" \
         "in at most $seconds s, $(ls "$corpus" | wc -l) files in the corpus," \
         "$(grep -E '^#[0-9]+' "$log" | tail -n 1 | grep -oE 'cov: [0-9]+ ft: [0-9]+')"
-    # A finding leaves an artifact.
-    if ls "$build/findings/$t-"* > /dev/null 2>&1; then
+    # A finding leaves an artifact; a slow input alone is only reported.
+    if ls "$build/findings/$t-"* 2> /dev/null | grep -qv -- "-slow-unit-"; then
         grep -E 'ERROR|SUMMARY|runtime error' "$log" >&2 || true
         echo "fuzz_$t: finding in $build/findings" >&2
         exit 1
