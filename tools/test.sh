@@ -13,12 +13,25 @@ build() {
 }
 
 run_tests() {
-    if [ -n "${DISPLAY:-}" ]; then
-        ctest --test-dir "$top/$1" --output-on-failure
-    else
-        xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$top/$1" --output-on-failure
-    fi
+    ctest --test-dir "$top/$1" --output-on-failure
 }
+
+# Without a display, one virtual X server serves every step below; the
+# tests connect only once it answers.
+if [ -z "${DISPLAY:-}" ]; then
+    number=90
+    while [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
+    xvfb=$!
+    trap 'kill $xvfb 2> /dev/null' EXIT
+    export DISPLAY=":$number"
+    tries=0
+    until xdotool getdisplaygeometry > /dev/null 2>&1; do
+        tries=$((tries + 1))
+        [ "$tries" -gt 300 ] && { echo "the virtual X server did not start" >&2; exit 1; }
+        sleep 0.1
+    done
+fi
 
 build build -DTREMORANT_SANITIZE=OFF
 run_tests build
