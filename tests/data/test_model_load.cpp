@@ -4,8 +4,8 @@
 // and draws in the game's mode 22 without a warning.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -23,12 +23,12 @@ void recordBox(const char *text, const char *title)
     boxesShown.push_back(std::string(title) + ": " + text);
 }
 
+// Only the variable is looked at: a connection opened and closed just
+// before the toolkit opens its own can make a busy X server refuse the second.
 bool haveDisplay()
 {
-    Display *d = XOpenDisplay(nullptr);
-    if (d)
-        XCloseDisplay(d);
-    return d != nullptr;
+    const char *display = getenv("DISPLAY");
+    return display && *display;
 }
 
 TEST(ModelLoad, EveryModelLoadsFitsAndDrawsCleanly)
