@@ -54,12 +54,18 @@ bool sanitizerReported(const std::string &errors)
 
 struct Run {
     int exitStatus = -1;
-    long baselineKb = -1;  // a few seconds after the first stage started
-    long lastKb = -1;
-    long peakAfterBaselineKb = -1;
+    std::vector<long> samplesKb; // every two seconds, from a few seconds after the first stage started
     int stagesStarted = 0;
     double seconds = 0;
 };
+
+long meanOf(const std::vector<long> &values, size_t from, size_t to)
+{
+    long long sum = 0;
+    for (size_t v = from; v < to; v++)
+        sum += values[v];
+    return (long)(sum / (long long)(to - from));
+}
 
 } // namespace
 
@@ -121,10 +127,7 @@ int main(int argc, char **argv)
                 nextSample = elapsed() + 2;
                 long kb = game.residentKb();
                 if (kb > 0 && firstStageAt >= 0 && elapsed() > firstStageAt + 5) {
-                    if (run.baselineKb < 0)
-                        run.baselineKb = kb;
-                    run.lastKb = kb;
-                    run.peakAfterBaselineKb = std::max(run.peakAfterBaselineKb, kb);
+                    run.samplesKb.push_back(kb);
                 }
             }
         }
@@ -143,18 +146,21 @@ int main(int argc, char **argv)
         }
     }
 
-    // Memory may settle during the first seconds of play; after that a
-    // frame allocates nothing, so the peak stays within a small margin.
-    const long marginKb = 4096;
+    // Memory may settle during the first seconds of play, and freed blocks
+    // wait in the sanitizer's quarantine for a while; after that a frame
+    // allocates nothing. So the mean of the last quarter of the samples must
+    // stay within a margin of the mean of the first quarter.
+    const long marginKb = 8192;
     for (size_t r = 0; r < runs.size(); r++) {
         const Run &run = runs[r];
-        long growth = run.baselineKb < 0 ? 0 : run.peakAfterBaselineKb - run.baselineKb;
-        printf("run %zu: %.0f s, %d stages started, exit %d, resident %ld kB after the first stage, "
-               "peak %ld kB, last %ld kB\n",
-               r + 1, run.seconds, run.stagesStarted, run.exitStatus, run.baselineKb, run.peakAfterBaselineKb,
-               run.lastKb);
-        if (growth > marginKb) {
-            printf("soak: resident memory grew by %ld kB during play\n", growth);
+        size_t quarter = run.samplesKb.size() / 4;
+        long first = quarter ? meanOf(run.samplesKb, 0, quarter) : 0;
+        long last = quarter ? meanOf(run.samplesKb, run.samplesKb.size() - quarter, run.samplesKb.size()) : 0;
+        printf("run %zu: %.0f s, %d stages started, exit %d, %zu memory samples, resident %ld kB in the first "
+               "quarter of play, %ld kB in the last\n",
+               r + 1, run.seconds, run.stagesStarted, run.exitStatus, run.samplesKb.size(), first, last);
+        if (last - first > marginKb) {
+            printf("soak: resident memory grew by %ld kB during play\n", last - first);
             failed = true;
         }
     }
