@@ -31,14 +31,14 @@ static void releaseMap(BITMAPINFO **info, unsigned char **bits)
     *bits = nullptr;
 }
 
-// Reads the map file of stage g into info and bits and returns the number
-// of pixels to walk, or -1 when the map cannot be used.
+// Reads the map file of stage g into info and bits and stores the number of
+// pixels to walk; false when the map cannot be used.
 //
 // The walk covers the grid once, three bytes a pixel, so a map is refused,
 // like an unreadable one, when it is not 24-bit, holds more than 400 pixels,
 // or its pixel block is shorter than width x height pixels. A top-down image
 // (negative height) gives a negative count and fills nothing.
-static long long loadMap(const char *prefix, int g, BITMAPINFO **info, unsigned char **bits)
+static bool loadMap(const char *prefix, int g, BITMAPINFO **info, unsigned char **bits, long long *pixels)
 {
     char name[32];
     snprintf(name, sizeof name, "%s%c.bmp", prefix, '0' + g);
@@ -46,16 +46,16 @@ static long long loadMap(const char *prefix, int g, BITMAPINFO **info, unsigned 
     *bits = LoadDIBitmap(name, info);
     if (!*bits) {
         *info = nullptr;
-        return -1;
+        return false;
     }
     const BITMAPINFOHEADER *h = &(*info)->bmiHeader;
-    long long pixels = (long long)h->biWidth * h->biHeight;
-    if (h->biBitCount != 24 || pixels > GRID_SIZE * GRID_SIZE ||
-        (pixels > 0 && pixels * 3 > bitmapPixelBytes(h))) {
+    *pixels = (long long)h->biWidth * h->biHeight;
+    if (h->biBitCount != 24 || *pixels > GRID_SIZE * GRID_SIZE ||
+        (*pixels > 0 && *pixels * 3 > bitmapPixelBytes(h))) {
         releaseMap(info, bits);
-        return -1;
+        return false;
     }
-    return pixels;
+    return true;
 }
 
 static void reportUnreadableMap()
@@ -77,8 +77,8 @@ static unsigned char redOfPixel(const unsigned char *bits, long long n)
 
 void initLowerGrid(int g)
 {
-    long long pixels = loadMap("lowerGrid", g, &lowerGridbmp, &bits3);
-    if (pixels < 0 && !bits3) {
+    long long pixels = 0;
+    if (!loadMap("lowerGrid", g, &lowerGridbmp, &bits3, &pixels)) {
         reportUnreadableMap();
         return;
     }
@@ -113,8 +113,8 @@ static void groundFromMarks()
 
 void initUpperGrid(int g)
 {
-    long long pixels = loadMap("upperGrid", g, &upperGridbmp, &bits4);
-    if (pixels < 0 && !bits4) {
+    long long pixels = 0;
+    if (!loadMap("upperGrid", g, &upperGridbmp, &bits4, &pixels)) {
         reportUnreadableMap();
         return;
     }
