@@ -39,11 +39,17 @@ char *glmStrndup(const char *text, size_t length);
 // Directory of path (glmDirName) followed by name: a new text.
 char *glmPathBeside(const char *path, const char *name);
 
-// The whole of a file: mapped when it can be, else read.
+// Moves a heap block to one of bytes bytes, keeping its first kept bytes
+// (block may be null). Blocks of megabytes are backed by huge pages where
+// the system offers them: writing fresh memory a 4 KB page at a time costs
+// more than parsing the text that fills it. The result is released with
+// free like any other block.
+void *glmGrow(void *block, size_t kept, size_t bytes);
+
+// The whole of a file, read into a heap block.
 struct GLMfile {
     char *data;
     size_t size;
-    bool mapped;
 };
 // Takes in what is left of file; a file that cannot be read whole (a
 // directory) reads as empty. Release with glmReleaseFile.

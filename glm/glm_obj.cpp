@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <sys/mman.h>
 #include <vector>
 
 // ---- Groups and materials ---------------------------------------------------
@@ -129,53 +128,30 @@ struct LowIndex {
 enum { KIND_VERTEX, KIND_TEXCOORD, KIND_NORMAL };
 static const char *const kindNames[] = {"vertex", "texture coordinate", "normal"};
 
-// An array filled as the text is read.
-struct Growing {
-    size_t room;      // elements allocated
-    size_t populated; // elements whose pages are known to be present
-};
-
 struct FirstPass {
     GLMmodel *model;
     mycallback *call;
     GLMgroup *group;
-    Growing vertexRoom, normalRoom, texcoordRoom, triangleRoom;
+    size_t vertexRoom, normalRoom, texcoordRoom, triangleRoom; // elements allocated
     std::vector<Note> notes;
     GLuint highest[3]; // largest index of each kind, for the check against the counts
     LowIndex low;
 };
 
 // Makes room for one more element of size bytes in an array that holds
-// used elements (slot 0 included). Past its first thousand elements an
-// array gets at least 40 MB of address space: glibc then maps it on its own,
-// and every later growth remaps its pages instead of copying them. Space
-// never written costs nothing; the pages about to be written are faulted in
-// 1 MB at a time (one call instead of 256 faults), just before they are
-// written, while the zeroed lines are still in the cache.
-static void *growFor(void *array, size_t used, Growing *g, size_t size)
+// used elements (slot 0 included). A full array doubles; past a few
+// megabytes it grows fourfold, since each growth copies it to fresh pages
+// and address space never written costs nothing.
+static void *growFor(void *array, size_t used, size_t *room, size_t size)
 {
-    const size_t mapped = (size_t)40 << 20, ahead = (size_t)1 << 20;
-    if (used >= g->room) {
-        size_t next = g->room ? 2 * g->room : 1024;
-        if (g->room && next * size < mapped)
-            next = mapped / size + 1;
-        g->room = next;
-        array = realloc(array, next * size);
-    }
-#ifdef MADV_POPULATE_WRITE
-    if (used >= g->populated && g->room * size >= mapped) {
-        const uintptr_t page = 4096;
-        uintptr_t from = ((uintptr_t)array + used * size) & ~(page - 1);
-        uintptr_t to = std::min((uintptr_t)array + g->room * size, from + ahead) & ~(page - 1);
-        if (to > from)
-            madvise((void *)from, to - from, MADV_POPULATE_WRITE);
-        g->populated = (to - (uintptr_t)array) / size;
-    }
-#endif
-    return array;
+    if (used < *room)
+        return array;
+    size_t kept = *room * size;
+    *room = *room == 0 ? 1024 : kept < ((size_t)4 << 20) ? 2 * *room : 4 * *room;
+    return glmGrow(array, kept, *room * size);
 }
 
-static void readVector(GLMscan *s, GLfloat **array, GLuint *count, Growing *room, int width)
+static void readVector(GLMscan *s, GLfloat **array, GLuint *count, size_t *room, int width)
 {
     *array = (GLfloat *)growFor(*array, (size_t)*count + 2, room, width * sizeof(GLfloat));
     if (*count == 0) // slot 0: what corners without this kind of index point at
@@ -223,7 +199,7 @@ static GLuint newTriangle(FirstPass *pass)
     // A group's list grows through powers of two from 4.
     GLuint n = group->numtriangles;
     if (n == 0 || (n >= 4 && (n & (n - 1)) == 0))
-        group->triangles = (GLuint *)realloc(group->triangles, sizeof(GLuint) * (n ? 2 * n : 4));
+        group->triangles = (GLuint *)glmGrow(group->triangles, sizeof(GLuint) * n, sizeof(GLuint) * (n ? 2 * n : 4));
     group->triangles[group->numtriangles++] = t;
     return t;
 }
@@ -450,8 +426,7 @@ GLMmodel *glmReadOBJ(const char *filename, mycallback *call)
     GLMmodel *model = reading.model;
     model->pathname = glmStrdup(filename);
 
-    FirstPass pass = {model, call, glmAddGroup(model, "default"), {0, 0}, {0, 0}, {0, 0}, {0, 0}, {}, {0, 0, 0},
-                     {false, 0, 0, 0}};
+    FirstPass pass = {model, call, glmAddGroup(model, "default"), 0, 0, 0, 0, {}, {0, 0, 0}, {false, 0, 0, 0}};
     GLMgroup *defaultGroup = pass.group;
     if (!glmFirstPass(&pass, &reading.file))
         return nullptr;

@@ -2,6 +2,7 @@
 // model library.
 #include "glm_internal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -84,28 +85,47 @@ char *glmPathBeside(const char *path, const char *name)
     return joined;
 }
 
+// A block of megabytes is asked of malloc in a size that makes its mapping
+// a whole number of 2 MB pages (malloc adds a 16-byte header and rounds to
+// 4 KB pages), which the kernel places on a 2 MB boundary, and never below
+// 34 MB, so that malloc maps it on its own whatever its threshold has
+// become; address space never written costs nothing.
+void *glmGrow(void *block, size_t kept, size_t bytes)
+{
+    const size_t huge = (size_t)2 << 20, overhead = 4096 + 16;
+    if (bytes < 2 * huge)
+        return realloc(block, bytes);
+    size_t request = std::max((bytes + overhead + huge - 1) & ~(huge - 1), 17 * huge) - overhead;
+    char *grown = (char *)malloc(request);
+    if (!grown)
+        return nullptr;
+    // Advised before the copy, so that the copy too lands on huge pages
+    // (realloc would move the mapping to where they do not fit).
+#ifdef MADV_HUGEPAGE
+    uintptr_t start = (uintptr_t)grown & ~(uintptr_t)4095;
+    madvise((void *)start, (uintptr_t)grown + request - start, MADV_HUGEPAGE);
+#endif
+    if (kept)
+        memcpy(grown, block, kept);
+    free(block);
+    return grown;
+}
+
 GLMfile glmSlurp(FILE *file)
 {
-    GLMfile whole = {nullptr, 0, false};
-    struct stat info;
-    int fd = fileno(file);
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && lseek(fd, 0, SEEK_CUR) == 0) {
-        void *map = mmap(nullptr, (size_t)info.st_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (map != MAP_FAILED) {
-            whole.data = (char *)map;
-            whole.size = (size_t)info.st_size;
-            whole.mapped = true;
-            return whole;
-        }
-    }
+    // A regular file is read in one go into a block one byte larger than
+    // it, so that the end shows without another allocation.
     size_t capacity = 1 << 16;
-    whole.data = (char *)malloc(capacity);
+    struct stat info;
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        capacity = (size_t)info.st_size + 1;
+    GLMfile whole = {(char *)glmGrow(nullptr, 0, capacity), 0};
     for (;;) {
         whole.size += fread(whole.data + whole.size, 1, capacity - whole.size, file);
         if (whole.size < capacity)
             break;
+        whole.data = (char *)glmGrow(whole.data, whole.size, 2 * capacity);
         capacity *= 2;
-        whole.data = (char *)realloc(whole.data, capacity);
     }
     if (ferror(file))
         whole.size = 0;
@@ -114,10 +134,7 @@ GLMfile glmSlurp(FILE *file)
 
 void glmReleaseFile(GLMfile *file)
 {
-    if (file->mapped)
-        munmap(file->data, file->size);
-    else
-        free(file->data);
+    free(file->data);
     file->data = nullptr;
 }
 
