@@ -106,6 +106,46 @@ static inline void glmRestOfLine(GLMscan *s, const char **rest, size_t *length)
 // The first word of [text, text + length) as a new text ("" when none).
 char *glmFirstWord(const char *text, size_t length);
 
+// Eight digit values, the first in the lowest byte, as one number.
+static inline uint64_t glmEightDigits(uint64_t digits)
+{
+    digits = digits * 10 + (digits >> 8);
+    return (((digits & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+            (((digits >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+           32;
+}
+
+// Reads the run of decimal digits at p, appending them to *value (which
+// wraps past 19 digits), and returns where the run stops. Eight bytes are
+// looked at a time while eight remain before end.
+static inline const char *glmScanDigits(const char *p, const char *end, uint64_t *value)
+{
+    uint64_t n = *value;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    static const uint64_t powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    while (end - p >= 8) {
+        uint64_t word;
+        memcpy(&word, p, 8);
+        uint64_t digits = word - 0x3030303030303030ull;
+        // A byte below '0' borrows and one above '9' carries into its top bit.
+        uint64_t other = (digits | (word + 0x4646464646464646ull)) & 0x8080808080808080ull;
+        int count = other ? __builtin_ctzll(other) / 8 : 8;
+        if (count == 0)
+            break;
+        n = n * powers[count] + glmEightDigits(digits << (8 * (8 - count)));
+        p += count;
+        if (count < 8) {
+            *value = n;
+            return p;
+        }
+    }
+#endif
+    for (; p < end && (unsigned)(*p - '0') <= 9; p++)
+        n = n * 10 + (uint64_t)(*p - '0');
+    *value = n;
+    return p;
+}
+
 // scanf "%d": skips white space, reads an optional sign and digits. Values
 // beyond the int range saturate. On failure consumes only the white space.
 static inline bool glmScanInt(GLMscan *s, int *value)
@@ -117,8 +157,7 @@ static inline bool glmScanInt(GLMscan *s, int *value)
         negative = *p++ == '-';
     const char *digits = p;
     uint64_t n = 0;
-    for (; p < s->end && (unsigned)(*p - '0') <= 9; p++)
-        n = n * 10 + (uint64_t)(*p - '0');
+    p = glmScanDigits(p, s->end, &n);
     if (p == digits)
         return false;
     // Past 18 digits n may have wrapped; the value saturates anyway.

@@ -133,27 +133,36 @@ struct FirstPass {
     mycallback *call;
     GLMgroup *group;
     size_t vertexRoom, normalRoom, texcoordRoom, triangleRoom; // elements allocated
+    size_t textBytes;
     std::vector<Note> notes;
     GLuint highest[3]; // largest index of each kind, for the check against the counts
     LowIndex low;
 };
 
 // Makes room for one more element of size bytes in an array that holds
-// used elements (slot 0 included). A full array doubles; past a few
-// megabytes it grows fourfold, since each growth copies it to fresh pages
-// and address space never written costs nothing.
-static void *growFor(void *array, size_t used, size_t *room, size_t size)
+// used elements (slot 0 included). A full array doubles until it takes
+// megabytes; it then gets at least as many bytes as the text (few models
+// hold more in one array than their text), and grows fourfold after that:
+// each growth copies it to fresh pages, and address space never written
+// costs nothing.
+static void *growFor(void *array, size_t used, size_t *room, size_t size, size_t textBytes)
 {
+    const size_t large = (size_t)4 << 20;
     if (used < *room)
         return array;
     size_t kept = *room * size;
-    *room = *room == 0 ? 1024 : kept < ((size_t)4 << 20) ? 2 * *room : 4 * *room;
+    if (*room == 0)
+        *room = 1024;
+    else if (kept >= large)
+        *room *= 4;
+    else if ((*room *= 2) * size >= large)
+        *room = std::max(*room, textBytes / size);
     return glmGrow(array, kept, *room * size);
 }
 
-static void readVector(GLMscan *s, GLfloat **array, GLuint *count, size_t *room, int width)
+static void readVector(const FirstPass *pass, GLMscan *s, GLfloat **array, GLuint *count, size_t *room, int width)
 {
-    *array = (GLfloat *)growFor(*array, (size_t)*count + 2, room, width * sizeof(GLfloat));
+    *array = (GLfloat *)growFor(*array, (size_t)*count + 2, room, width * sizeof(GLfloat), pass->textBytes);
     if (*count == 0) // slot 0: what corners without this kind of index point at
         memset(*array, 0, width * sizeof(GLfloat));
     GLfloat *v = *array + (size_t)width * ++*count;
@@ -192,7 +201,7 @@ static GLuint newTriangle(FirstPass *pass)
 {
     GLMmodel *model = pass->model;
     model->triangles = (GLMtriangle *)growFor(model->triangles, model->numtriangles, &pass->triangleRoom,
-                                              sizeof(GLMtriangle));
+                                              sizeof(GLMtriangle), pass->textBytes);
     GLuint t = model->numtriangles++;
     memset(&model->triangles[t], 0, sizeof(GLMtriangle));
     GLMgroup *group = pass->group;
@@ -312,11 +321,11 @@ static bool glmFirstPass(FirstPass *pass, const GLMfile *file)
         switch (word[0]) {
         case 'v':
             if (length == 1)
-                readVector(&s, &model->vertices, &model->numvertices, &pass->vertexRoom, 3);
+                readVector(pass, &s, &model->vertices, &model->numvertices, &pass->vertexRoom, 3);
             else if (word[1] == 'n')
-                readVector(&s, &model->normals, &model->numnormals, &pass->normalRoom, 3);
+                readVector(pass, &s, &model->normals, &model->numnormals, &pass->normalRoom, 3);
             else if (word[1] == 't')
-                readVector(&s, &model->texcoords, &model->numtexcoords, &pass->texcoordRoom, 2);
+                readVector(pass, &s, &model->texcoords, &model->numtexcoords, &pass->texcoordRoom, 2);
             else {
                 glmFatal(stdout, "glmFirstPass(): Unknown token \"%.*s\".\n", (int)length, word);
                 return false;
@@ -426,7 +435,8 @@ GLMmodel *glmReadOBJ(const char *filename, mycallback *call)
     GLMmodel *model = reading.model;
     model->pathname = glmStrdup(filename);
 
-    FirstPass pass = {model, call, glmAddGroup(model, "default"), 0, 0, 0, 0, {}, {0, 0, 0}, {false, 0, 0, 0}};
+    FirstPass pass = {model, call, glmAddGroup(model, "default"), 0, 0, 0, 0, reading.file.size, {}, {0, 0, 0},
+                     {false, 0, 0, 0}};
     GLMgroup *defaultGroup = pass.group;
     if (!glmFirstPass(&pass, &reading.file))
         return nullptr;

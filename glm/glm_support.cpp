@@ -171,14 +171,12 @@ static bool shortDecimal(const char *p, const char *end, float *value, const cha
         negative = *p++ == '-';
     const char *digits = p;
     uint64_t mantissa = 0;
-    for (; p < end && (unsigned)(*p - '0') <= 9; p++)
-        mantissa = mantissa * 10 + (uint64_t)(*p - '0');
+    p = glmScanDigits(p, end, &mantissa);
     int exponent = 0;
     size_t count = (size_t)(p - digits);
     if (p < end && *p == '.') {
         const char *fraction = ++p;
-        for (; p < end && (unsigned)(*p - '0') <= 9; p++)
-            mantissa = mantissa * 10 + (uint64_t)(*p - '0');
+        p = glmScanDigits(p, end, &mantissa);
         exponent = -(int)(p - fraction);
         count += (size_t)(p - fraction);
     }

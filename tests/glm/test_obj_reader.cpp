@@ -4,7 +4,9 @@
 #include "island.h"
 
 #include <gtest/gtest.h>
+#include <climits>
 #include <cmath>
+#include <random>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -306,4 +308,36 @@ TEST(ObjReader, RealsAsScanfReadsThem)
     Model nan(readText("v nan -nan 0\n"));
     EXPECT_TRUE(std::isnan(nan->vertices[3]));
     EXPECT_TRUE(std::isnan(nan->vertices[4]));
+}
+
+// Runs of digits of every length, alone, with a sign or a point, in the
+// middle of the text and at its very end: reals as strtof reads them and
+// indices as the message that refuses them prints them.
+TEST(ObjReader, NumbersOfEveryLength)
+{
+    TempDir dir;
+    std::mt19937 random(7);
+    for (int length = 1; length <= 21; length++) {
+        std::string digits(1, (char)('2' + random() % 8));
+        while ((int)digits.size() < length)
+            digits += (char)('0' + random() % 10);
+        const std::string reals[] = {digits, "-" + digits, digits.substr(0, length / 2) + "." + digits.substr(length / 2),
+                                     "0." + digits, digits + "e-3"};
+        for (const std::string &real : reals) {
+            float expected = strtof(real.c_str(), nullptr);
+            Model middle(readText("v " + real + " 0 0\n")), atTheEnd(readText("v 0 0 " + real));
+            for (float got : {middle->vertices[3], atTheEnd->vertices[5]})
+                EXPECT_EQ(memcmp(&got, &expected, sizeof got), 0) << real << ": " << got << " not " << expected;
+        }
+        long long value = length > 18 ? INT_MAX : std::min(std::stoll(digits), (long long)INT_MAX);
+        for (const char *after : {" 1\n", ""}) {
+            SCOPED_TRACE(digits + after);
+            FatalRecorder fatal;
+            writeFile("index.obj", "v 0 0 0\nf 1 1 " + digits + after);
+            EXPECT_EQ(glmReadOBJ("index.obj"), nullptr);
+            ASSERT_EQ(FatalRecorder::fatals().size(), 1u);
+            EXPECT_EQ(FatalRecorder::fatals()[0].message,
+                      "glmReadOBJ(): vertex index " + std::to_string(value) + " out of range (1 to 1).\n");
+        }
+    }
 }
