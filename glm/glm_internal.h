@@ -169,6 +169,19 @@ static inline bool glmScanInt(GLMscan *s, int *value)
     return true;
 }
 
+static const float glmPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// mantissa / 10^k for a mantissa up to 2^24 and k up to 10, rounded to the
+// nearest float as the division (of two exact floats) rounds it, without
+// its cost: the product with the double nearest 10^-k, rounded to float,
+// is that same float for every such mantissa and k (the tests go through
+// them all).
+static inline float glmDivideByPowerOfTen(uint32_t mantissa, int k)
+{
+    static const double inverses[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
+    return (float)((double)mantissa * inverses[k]);
+}
+
 // scanf "%f" (decimal, infinity and nan forms).
 bool glmScanFloat(GLMscan *s, float *value);
 // Reads up to count reals of the current line, stopping at the first that is

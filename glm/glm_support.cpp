@@ -201,12 +201,11 @@ static bool shortDecimal(const char *p, const char *end, float *value, const cha
     // decides those.
     if (p < end && (*p == 'x' || *p == 'X' || *p == 'p' || *p == 'P' || *p == 'n' || *p == 'i'))
         return false;
-    static const float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
     float f = (float)mantissa;
     if (mantissa != 0 && exponent < 0 && exponent >= -10)
-        f /= powers[-exponent];
+        f = glmDivideByPowerOfTen((uint32_t)mantissa, -exponent);
     else if (mantissa != 0 && exponent >= 0 && exponent <= 10)
-        f *= powers[exponent];
+        f *= glmPowersOfTen[exponent];
     else if (mantissa != 0)
         return false;
     *value = negative ? -f : f;

@@ -1,6 +1,7 @@
 // The OBJ reader: counts, fans and face forms, groups, materials, progress,
 // and files it must refuse without reading outside its arrays.
 #include "glm_fixtures.h"
+#include "glm_internal.h"
 #include "island.h"
 
 #include <gtest/gtest.h>
@@ -340,4 +341,16 @@ TEST(ObjReader, NumbersOfEveryLength)
                       "glmReadOBJ(): vertex index " + std::to_string(value) + " out of range (1 to 1).\n");
         }
     }
+}
+
+// Short decimals are divided by a power of ten through a product in double
+// precision: for every mantissa and power the reader takes that way, the
+// float it gives is the one the float division rounds to.
+TEST(ObjReader, ShortDecimalQuotientsRoundAsTheDivision)
+{
+    long mismatches = 0;
+    for (int k = 0; k <= 10; k++)
+        for (uint32_t mantissa = 1; mantissa <= (1u << 24); mantissa++)
+            mismatches += glmDivideByPowerOfTen(mantissa, k) != (float)mantissa / glmPowersOfTen[k];
+    EXPECT_EQ(mismatches, 0);
 }
