@@ -90,6 +90,11 @@ static inline bool glmNextWord(GLMscan *s, const char **word, size_t *length)
 
 static inline void glmSkipLine(GLMscan *s)
 {
+    // Most lines are left right at their end.
+    if (s->p < s->end && *s->p == '\n') {
+        s->p++;
+        return;
+    }
     const char *newline = (const char *)memchr(s->p, '\n', (size_t)(s->end - s->p));
     s->p = newline ? newline + 1 : s->end;
 }

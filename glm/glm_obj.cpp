@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
 #include <vector>
 
 // ---- Groups and materials ---------------------------------------------------
@@ -43,6 +45,79 @@ GLuint glmFindMaterial(GLMmodel *model, const char *name)
     }
     printf("glmFindMaterial():  can't find material \"%s\".\n", name);
     return 0;
+}
+
+// ---- The text, a piece at a time ---------------------------------------------
+// The text is read into one buffer a piece at a time and parsed while the
+// piece is still in the cache; it is never held whole. A piece ends after a
+// line end followed by a character that is neither white space nor the
+// start of a number: every statement, a face whose corners run on over
+// line ends included (as scanf reads them), stops there. The one statement
+// that reads past such a place, a face whose first corner is on a later
+// line, waits for more text before it starts.
+
+#ifndef GLM_TEXT_PIECE
+#define GLM_TEXT_PIECE (256 * 1024)
+#endif
+
+struct Text {
+    FILE *stream;
+    char *data;
+    size_t capacity; // bytes allocated
+    size_t filled;   // bytes read into data
+    bool atEnd;      // the stream has given all it has
+};
+
+static bool continuesAStatement(char c)
+{
+    return glmIsSpace(c) || (c >= '0' && c <= '9') || c == '+' || c == '-';
+}
+
+// Where the last piece in data[0, filled) may end; 0 when nowhere.
+static size_t pieceEnd(const char *data, size_t filled)
+{
+    size_t limit = filled;
+    while (const char *newline = (const char *)memrchr(data, '\n', limit)) {
+        size_t after = (size_t)(newline - data) + 1;
+        if (after < filled && !continuesAStatement(data[after]))
+            return after;
+        limit = after - 1;
+    }
+    return 0;
+}
+
+// Keeps the text from keep on at the start of the buffer, reads on, and
+// gives the scanner over the next piece: up to the last place a piece may
+// end beyond what was kept, or to the end of the text.
+static GLMscan nextPiece(Text *text, const char *keep)
+{
+    size_t kept = (size_t)(text->data + text->filled - keep);
+    memmove(text->data, keep, kept);
+    text->filled = kept;
+    for (;;) {
+        if (text->filled == text->capacity) {
+            text->capacity *= 2;
+            text->data = (char *)realloc(text->data, text->capacity);
+        }
+        size_t wanted = text->capacity - text->filled;
+        size_t got = fread(text->data + text->filled, 1, wanted, text->stream);
+        text->filled += got;
+        if (got < wanted) {
+            text->atEnd = true;
+            return {text->data, text->data + text->filled};
+        }
+        size_t end = pieceEnd(text->data, text->filled);
+        if (end > 0)
+            return {text->data, text->data + end};
+    }
+}
+
+static bool onlySpaceLeft(const GLMscan *s)
+{
+    const char *p = s->p;
+    while (p < s->end && glmIsSpace(*p))
+        p++;
+    return p == s->end;
 }
 
 // ---- First pass: the text ----------------------------------------------------
@@ -112,9 +187,8 @@ static FaceForm firstCorner(const char *word, size_t length, Corner *c)
 // A statement the second pass replays, with the number of vertices read
 // before it.
 struct Note {
-    GLMgroup *group;    // "g": the group it selects; null for "usemtl"
-    const char *text;   // "usemtl": the rest of its line
-    size_t length;
+    GLMgroup *group;      // "g": the group it selects; null for "usemtl"
+    std::string material; // "usemtl": the name it gives
     GLuint vertices;
 };
 
@@ -311,13 +385,19 @@ static bool checkIndices(const FirstPass *pass)
     return true;
 }
 
-static bool glmFirstPass(FirstPass *pass, const GLMfile *file)
+static bool glmFirstPass(FirstPass *pass, Text *text)
 {
     GLMmodel *model = pass->model;
-    GLMscan s = {file->data, file->data + file->size};
+    GLMscan s = nextPiece(text, text->data);
     const char *word, *rest;
     size_t length, restLength;
-    while (glmNextWord(&s, &word, &length)) {
+    for (;;) {
+        if (!glmNextWord(&s, &word, &length)) {
+            if (text->atEnd)
+                break;
+            s = nextPiece(text, s.p);
+            continue;
+        }
         switch (word[0]) {
         case 'v':
             if (length == 1)
@@ -335,18 +415,25 @@ static bool glmFirstPass(FirstPass *pass, const GLMfile *file)
             if (!readMaterialLibrary(model, &s, pass->call))
                 return false;
             break;
-        case 'u':
+        case 'u': {
             glmRestOfLine(&s, &rest, &restLength);
-            pass->notes.push_back({nullptr, rest, restLength, model->numvertices});
+            char *name = glmFirstWord(rest, restLength);
+            pass->notes.push_back({nullptr, name, model->numvertices});
+            free(name);
             break;
+        }
         case 'g': {
             char *name = groupName(&s);
             pass->group = glmAddGroup(model, name);
             free(name);
-            pass->notes.push_back({pass->group, nullptr, 0, model->numvertices});
+            pass->notes.push_back({pass->group, std::string(), model->numvertices});
             break;
         }
         case 'f':
+            // A face takes the next word as its first corner, even on a
+            // later line.
+            while (!text->atEnd && onlySpaceLeft(&s))
+                s = nextPiece(text, s.p);
             readFace(pass, &s);
             break;
         default:
@@ -394,9 +481,7 @@ static void glmSecondPass(GLMmodel *model, GLMgroup *defaultGroup, const std::ve
         if (note.group) {
             pass.group = note.group;
         } else {
-            char *name = glmFirstWord(note.text, note.length);
-            pass.material = glmFindMaterial(model, name);
-            free(name);
+            pass.material = glmFindMaterial(model, note.material.c_str());
         }
         pass.group->material = pass.material;
     }
@@ -417,28 +502,30 @@ GLMmodel *glmReadOBJ(const char *filename, mycallback *call)
         glmFatal(stderr, "glmReadOBJ() failed: can't open data file \"%s\".\n", filename);
         return nullptr;
     }
-    GLMfile file = glmSlurp(stream);
-    fclose(stream);
-
-    // Releases the text and, unless the read completes, the model: on a
-    // fatal error whose handler returns or throws.
+    // Closes the file, releases the buffer and, unless the read completes,
+    // the model: also on a fatal error whose handler returns or throws.
     struct Reading {
-        GLMfile file;
+        Text text;
         GLMmodel *model;
         ~Reading()
         {
-            glmReleaseFile(&file);
+            fclose(text.stream);
+            free(text.data);
             if (model)
                 glmDelete(model);
         }
-    } reading{file, (GLMmodel *)calloc(1, sizeof(GLMmodel))};
+    } reading{{stream, (char *)malloc(GLM_TEXT_PIECE), GLM_TEXT_PIECE, 0, false},
+              (GLMmodel *)calloc(1, sizeof(GLMmodel))};
     GLMmodel *model = reading.model;
     model->pathname = glmStrdup(filename);
 
-    FirstPass pass = {model, call, glmAddGroup(model, "default"), 0, 0, 0, 0, reading.file.size, {}, {0, 0, 0},
+    // The arrays are sized by the file's length where it has one.
+    struct stat info;
+    size_t textBytes = fstat(fileno(stream), &info) == 0 && info.st_size > 0 ? (size_t)info.st_size : 0;
+    FirstPass pass = {model, call, glmAddGroup(model, "default"), 0, 0, 0, 0, textBytes, {}, {0, 0, 0},
                      {false, 0, 0, 0}};
     GLMgroup *defaultGroup = pass.group;
-    if (!glmFirstPass(&pass, &reading.file))
+    if (!glmFirstPass(&pass, &reading.text))
         return nullptr;
     glmSecondPass(model, defaultGroup, pass.notes, call);
     reading.model = nullptr;

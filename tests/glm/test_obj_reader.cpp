@@ -354,3 +354,84 @@ TEST(ObjReader, ShortDecimalQuotientsRoundAsTheDivision)
             mismatches += glmDivideByPowerOfTen(mantissa, k) != (float)mantissa / glmPowersOfTen[k];
     EXPECT_EQ(mismatches, 0);
 }
+
+// Everything a model holds from its text, for comparing two reads.
+static std::string modelContents(const GLMmodel *m)
+{
+    std::string out;
+    auto floats = [&](const GLfloat *a, size_t n) { out.append((const char *)a, a ? n * sizeof(GLfloat) : 0); };
+    floats(m->vertices, 3 * ((size_t)m->numvertices + 1));
+    floats(m->normals, m->numnormals ? 3 * ((size_t)m->numnormals + 1) : 0);
+    floats(m->texcoords, m->numtexcoords ? 2 * ((size_t)m->numtexcoords + 1) : 0);
+    for (GLuint t = 0; t < m->numtriangles; t++) {
+        const GLMtriangle &tri = m->triangles[t];
+        for (int c = 0; c < 3; c++)
+            out += std::to_string(tri.vindices[c]) + "/" + std::to_string(tri.tindices[c]) + "/" +
+                   std::to_string(tri.nindices[c]) + " ";
+    }
+    for (const GLMgroup *g = m->groups; g; g = g->next) {
+        out += "\ng " + std::string(g->name) + ":";
+        for (GLuint i = 0; i < g->numtriangles; i++)
+            out += " " + std::to_string(g->triangles[i]);
+    }
+    return out;
+}
+
+// Comment lines, each a place where a piece of the text may end, that put
+// what follows them shift bytes before the end of the first piece read.
+static std::string fillerBefore(size_t shift)
+{
+    const size_t piece = 256 * 1024, before = piece - shift;
+    std::string filler;
+    while (filler.size() + 200 < before)
+        filler += "#" + std::string(98, 'x') + "\n";
+    return filler + "#" + std::string(before - filler.size() - 2, 'z') + "\n";
+}
+
+// The text is read a piece at a time. Statements that run over line ends
+// (a face's corners, a face's first corner on a later line), long lines and
+// numbers are moved across every place where a piece may end, and the
+// model must be the one the same statements give when read alone.
+TEST(ObjReader, TextReadInPiecesGivesTheModelOfTheWholeText)
+{
+    TempDir dir;
+    std::string corners;
+    for (int i = 0; i < 20000; i++)
+        corners += " 1/1/1 2/1/1 3/1/1";
+    const std::string tails[] = {
+        "v 1.25 2.5 -3.75\nv 0.5 0.5 0.5\nv -1 0 1e-3\nv 7 8 9\nvn 0 0 1\nvt 0.25 0.75\ng first group\n"
+        "f\n\n  1/1/1 2/1/1\n3/1/1\n4/1/1\nf 1/1/1 2/1/1\n\n 3/1/1 -\ng second\nf 3/1/1 2/1/1 1/1/1\n",
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvt 0 0\n# " + std::string(300000, 'y') + "\nf" + corners +
+            "\ng " + std::string(70000, 'n') + "\nf 3/1/1 1/1/1 2/1/1\n",
+    };
+    for (const std::string &tail : tails) {
+        Model alone(readText(tail));
+        ASSERT_NE(alone.model, nullptr);
+        const std::string expected = modelContents(alone.model);
+        // The first tail is moved a byte at a time over its whole length;
+        // the second, whose long lines hold no place to end a piece, a few.
+        const size_t step = &tail == &tails[0] ? 1 : 53;
+        for (size_t shift = 0; shift < 160; shift += step) {
+            SCOPED_TRACE("tail starting " + std::to_string(shift) + " bytes before the piece's end");
+            Model shifted(readText(fillerBefore(shift) + tail));
+            ASSERT_NE(shifted.model, nullptr);
+            EXPECT_EQ(modelContents(shifted.model), expected);
+        }
+    }
+}
+
+// A face whose first corner word stands on a later line takes it, whatever
+// the word and wherever the piece ends: here the face takes "vx" and is
+// refused for its corner, where "vx" alone would be an unknown token.
+TEST(ObjReader, AFaceWaitsForItsFirstCornerAcrossPieces)
+{
+    TempDir dir;
+    for (size_t shift = 10; shift < 30; shift++) {
+        SCOPED_TRACE(shift);
+        FatalRecorder fatal;
+        writeFile("late.obj", fillerBefore(shift) + "v 0 0 0\nf\nvx 1\n");
+        EXPECT_EQ(glmReadOBJ("late.obj"), nullptr);
+        ASSERT_EQ(FatalRecorder::fatals().size(), 1u);
+        EXPECT_EQ(FatalRecorder::fatals()[0].message, "glmReadOBJ(): vertex index 0 out of range (1 to 1).\n");
+    }
+}
