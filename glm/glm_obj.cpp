@@ -214,23 +214,16 @@ struct FirstPass {
 };
 
 // Makes room for one more element of size bytes in an array that holds
-// used elements (slot 0 included). A full array doubles until it takes
-// megabytes; it then gets at least as many bytes as the text (few models
-// hold more in one array than their text), and grows fourfold after that:
-// each growth copies it to fresh pages, and address space never written
-// costs nothing.
+// used elements (slot 0 included). An array starts with room for as many
+// bytes as the text has (few models hold more in one array) and grows
+// fourfold: each growth copies it to fresh pages, while address space
+// never written costs nothing.
 static void *growFor(void *array, size_t used, size_t *room, size_t size, size_t textBytes)
 {
-    const size_t large = (size_t)4 << 20;
     if (used < *room)
         return array;
     size_t kept = *room * size;
-    if (*room == 0)
-        *room = 1024;
-    else if (kept >= large)
-        *room *= 4;
-    else if ((*room *= 2) * size >= large)
-        *room = std::max(*room, textBytes / size);
+    *room = *room ? 4 * *room : std::max(textBytes / size, (size_t)1024);
     return glmGrow(array, kept, *room * size);
 }
 
