@@ -13,10 +13,7 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "Texture.h"
@@ -95,45 +92,6 @@ GLMmodel *largeModel()
     static GLMmodel *model = glmReadOBJ(largeObj().c_str());
     return model;
 }
-
-// What any reader of this file into these records pays before parsing: the
-// file mapped and looked through once, and as many bytes of fresh memory
-// written as the model's arrays hold. The reader's throughput can approach
-// this, not pass it. (It faults the memory in as the reader does.)
-void BM_objMemoryFloor(benchmark::State &state)
-{
-    const std::string &path = largeObj();
-    const GLMmodel *model = largeModel();
-    size_t arrays = sizeof(GLfloat) * (3 * ((size_t)model->numvertices + 1) + 3 * ((size_t)model->numnormals + 1) +
-                                       2 * ((size_t)model->numtexcoords + 1)) +
-                    (sizeof(GLMtriangle) + sizeof(GLuint)) * model->numtriangles;
-    for (auto _ : state) {
-        int fd = open(path.c_str(), O_RDONLY);
-        size_t size = (size_t)fileSize(path);
-        char *text = (char *)mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        size_t lines = 0;
-        for (const char *p = text; (p = (const char *)memchr(p, '\n', size - (size_t)(p - text))); p++)
-            lines++;
-        // Faulted in a megabyte at a time, as the reader does.
-        char *memory = (char *)malloc(arrays);
-        const size_t step = (size_t)1 << 20;
-        for (size_t done = 0; done < arrays; done += step) {
-            size_t part = std::min(step, arrays - done);
-            uintptr_t from = ((uintptr_t)memory + done + 4095) & ~(uintptr_t)4095;
-            uintptr_t to = ((uintptr_t)memory + done + part) & ~(uintptr_t)4095;
-            if (to > from)
-                madvise((void *)from, to - from, MADV_POPULATE_WRITE);
-            memset(memory + done, 1, part);
-        }
-        benchmark::DoNotOptimize(lines);
-        benchmark::DoNotOptimize(memory);
-        free(memory);
-        munmap(text, size);
-        close(fd);
-    }
-    state.SetBytesProcessed(state.iterations() * fileSize(path));
-}
-BENCHMARK(BM_objMemoryFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_tinyobjLoadObj(benchmark::State &state)
 {
