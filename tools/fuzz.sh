@@ -34,9 +34,10 @@ for t in $targets; do
     set -- "$@" "$top/data"
     [ "$t" = obj ] && [ -d /usr/share/assimp/models/OBJ ] && set -- "$@" /usr/share/assimp/models/OBJ
     log="$build/logs/$t.log"
-    # The readers' own messages on stdout are closed off (-close_fd_mask=1):
-    # an hour of them fills gigabytes of log; the fuzzer reports on stderr.
-    "$build/fuzz/fuzz_$t" -runs=10000000 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 \
+    # The readers' own messages are closed off (-close_fd_mask=3): an hour
+    # of them fills gigabytes of log. The fuzzer and the sanitizers report
+    # on a copy of stderr that it keeps.
+    "$build/fuzz/fuzz_$t" -runs=10000000 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=3 \
         -print_final_stats=1 -artifact_prefix="$build/findings/$t-" "$corpus" "$@" > "$log" 2>&1 || true
     echo "fuzz_$t: $(grep -m1 stat::number_of_executed_units "$log" | awk '{print $2}') executions" \
         "in at most $seconds s, $(ls "$corpus" | wc -l) files in the corpus," \
