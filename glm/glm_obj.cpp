@@ -184,6 +184,24 @@ static FaceForm firstCorner(const char *word, size_t length, Corner *c)
     return FACE_V;
 }
 
+// The common first corner, a whole word "v/t/n", read in place; false,
+// with nothing consumed, for any other word. Such a word holds no "//" and
+// no white space, so firstCorner would read it the same.
+static bool wholeVTNCorner(GLMscan *s, Corner *c)
+{
+    GLMscan probe = *s;
+    Corner trial = *c;
+    auto field = [&probe](int *value) {
+        return probe.p < probe.end && !glmIsSpace(*probe.p) && glmScanInt(&probe, value);
+    };
+    if (!field(&trial.v) || !glmScanChar(&probe, '/') || !field(&trial.t) || !glmScanChar(&probe, '/') ||
+        !field(&trial.n) || (probe.p < probe.end && !glmIsSpace(*probe.p)))
+        return false;
+    *c = trial;
+    s->p = probe.p;
+    return true;
+}
+
 // A statement the second pass replays, with the number of vertices read
 // before it.
 struct Note {
@@ -287,8 +305,12 @@ static void readFace(FirstPass *pass, GLMscan *s)
     const char *word;
     size_t length;
     Corner c = {0, 0, 0};
-    glmNextWord(s, &word, &length);
-    FaceForm form = firstCorner(word, length, &c);
+    FaceForm form = FACE_VTN;
+    glmSkipSpace(s);
+    if (!wholeVTNCorner(s, &c)) {
+        glmNextWord(s, &word, &length);
+        form = firstCorner(word, length, &c);
+    }
     GLuint t = newTriangle(pass);
     model->triangles[t].findex = GLM_NO_INDEX;
     model->triangles[t].vecini[0] = model->triangles[t].vecini[1] = model->triangles[t].vecini[2] = GLM_NO_INDEX;

@@ -80,6 +80,9 @@ TEST(ObjReader, FaceFormsAndFans)
         {"f 1/1/1 2/2/2 3/3/3 4/4/4", {{1, 2, 3}, {1, 3, 4}}, {{1, 2, 3}, {1, 3, 4}}, {{1, 2, 3}, {1, 3, 4}}},
         {"f 1//4 2//5 3//6", {{1, 2, 3}}, {{0, 0, 0}}, {{4, 5, 6}}},
         {"f 1/7 2/8 3/9", {{1, 2, 3}}, {{7, 8, 9}}, {{0, 0, 0}}},
+        // The first corner is a whole word: what follows its three numbers
+        // goes with it.
+        {"f 1/1/1x 2/2/2 3/3/3", {{1, 2, 3}}, {{1, 2, 3}}, {{1, 2, 3}}},
         // Corners are read across line ends, as scanf reads numbers.
         {"f 1 2\n3 4", {{1, 2, 3}, {1, 3, 4}}, {{0, 0, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 0, 0}}},
         // A missing corner keeps the number read before it, as scanf leaves
