@@ -112,12 +112,10 @@ static GLMscan nextPiece(Text *text, const char *keep)
     }
 }
 
-static bool onlySpaceLeft(const GLMscan *s)
+static bool onlySpaceLeft(GLMscan s)
 {
-    const char *p = s->p;
-    while (p < s->end && glmIsSpace(*p))
-        p++;
-    return p == s->end;
+    glmSkipSpace(&s);
+    return s.p == s.end;
 }
 
 // ---- First pass: the text ----------------------------------------------------
@@ -241,7 +239,17 @@ static void *growFor(void *array, size_t used, size_t *room, size_t size, size_t
     if (used < *room)
         return array;
     size_t kept = *room * size;
-    *room = *room ? 4 * *room : std::max(textBytes / size, (size_t)1024);
+    if (*room == 0) {
+        // The file's length is a hint only: a sparse file may claim more
+        // than memory holds.
+        *room = std::max(textBytes / size, (size_t)1024);
+        void *first = glmGrow(nullptr, 0, *room * size);
+        if (first || *room == 1024)
+            return first;
+        *room = 1024;
+    } else {
+        *room *= 4;
+    }
     return glmGrow(array, kept, *room * size);
 }
 
@@ -447,7 +455,7 @@ static bool glmFirstPass(FirstPass *pass, Text *text)
         case 'f':
             // A face takes the next word as its first corner, even on a
             // later line.
-            while (!text->atEnd && onlySpaceLeft(&s))
+            while (!text->atEnd && onlySpaceLeft(s))
                 s = nextPiece(text, s.p);
             readFace(pass, &s);
             break;

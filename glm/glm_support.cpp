@@ -120,6 +120,10 @@ GLMfile glmSlurp(FILE *file)
     if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
         capacity = (size_t)info.st_size + 1;
     GLMfile whole = {(char *)glmGrow(nullptr, 0, capacity), 0};
+    if (!whole.data) { // a sparse file may claim more than memory holds
+        capacity = 1 << 16;
+        whole.data = (char *)malloc(capacity);
+    }
     for (;;) {
         whole.size += fread(whole.data + whole.size, 1, capacity - whole.size, file);
         if (whole.size < capacity)
