@@ -3,10 +3,14 @@
 
 #include "frame.h"
 #include "keyboard.h"
+#include "options.h"
 #include "state.h"
 
 int main(int argc, char **argv)
 {
+    int status = parseOptions(&argc, argv);
+    if (status != OPTIONS_PLAY)
+        return status;
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB | GLUT_DEPTH);
     glutInitWindowSize(windowWidth, windowHeight);

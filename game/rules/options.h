@@ -1,0 +1,24 @@
+// The program's own command-line options. They all start with "--"; whatever
+// else is on the command line (the toolkit's -display, -geometry ...) is
+// left in place for the toolkit.
+#ifndef TREMORANT_OPTIONS_H
+#define TREMORANT_OPTIONS_H
+
+// What the options asked for; false and null when absent.
+extern bool optionFullscreen;
+extern const char *optionRecordFile;
+extern const char *optionReplayFile;
+extern bool optionFast;
+
+// parseOptions's result when the game should start.
+enum { OPTIONS_PLAY = -1 };
+
+// Sets the option globals from argv and removes the program's own options
+// from it, so that *argc and argv hold the program name and the toolkit's
+// options. --help and --version print to standard output; a bad option gets
+// one line on the error stream. Returns OPTIONS_PLAY, or the exit status when
+// the program should end at once (0 after --help or --version, 2 after a bad
+// option). Called by main before the toolkit sees the command line.
+int parseOptions(int *argc, char **argv);
+
+#endif
