@@ -8,7 +8,7 @@
 enum { KEY_LEFT_ARROW = 100, KEY_UP_ARROW = 101, KEY_RIGHT_ARROW = 102, KEY_DOWN_ARROW = 103 };
 enum { KEY_ENTER = 13, KEY_ESCAPE = 27 };
 
-// Sets the flag of a character key; capital letters and unlisted keys are ignored.
+// Sets the flag of a character key; unlisted keys, capital letters among them, are ignored.
 static void setCharacterKey(unsigned char key, bool down)
 {
     switch (key) {
@@ -42,10 +42,15 @@ void onKeyDown(unsigned char key, int, int)
     setCharacterKey(key, true);
 }
 
+// A letter let go while Shift is held is released as its capital: it still
+// releases the lower-case key, or the player would walk on after letting go.
+// Capital presses stay ignored, so Caps Lock does not play.
 void onKeyUp(unsigned char key, int, int)
 {
     if (key == KEY_ESCAPE)
         exit(0);
+    if (key >= 'A' && key <= 'Z')
+        key = (unsigned char)(key - 'A' + 'a');
     setCharacterKey(key, false);
 }
 

@@ -13,9 +13,10 @@ static double radians(float degrees)
     return degrees * PI / 180.0;
 }
 
+// The walking phase is in degrees, like every other angle.
 static double headBob()
 {
-    return 0.025 * std::fabs(std::sin((double)headPosAux));
+    return 0.025 * std::fabs(std::sin(radians(headPosAux)));
 }
 
 static void lookAt(double eyeX, double eyeY, double eyeZ, double atX, double atY, double atZ)

@@ -135,3 +135,35 @@ TEST_F(GameE2E, ConsoleWindowMenuPlayAndEsc)
     screen.release(XK_Escape);
     EXPECT_EQ(game.waitForExit(20), 0);
 }
+
+// Held w, then Shift, then w let go: the release arrives as 'W' and still
+// stops the walk. The plum faces the water a half cell ahead, so a walk that
+// went on would lose the stage and bring the menu back after the countdown;
+// the control at the end walks into the water on purpose to show it would.
+// The quince, boxed in by obstacles on the same piece of ground, stays away.
+TEST_F(GameE2E, LetterReleasedWithShiftHeldStopsTheWalk)
+{
+    writeStageMaps(prepareDataDir(dir), 1, {"~~~~~~", "~#E#P~", "~~~~~~"});
+    Game game(GAME_BINARY, dir.path());
+    Window w = screen.waitForWindow(TITLE, 30);
+    ASSERT_NE(w, 0u) << "no window titled " << TITLE;
+    ASSERT_TRUE(game.waitForOutput(std::string(BANNER[32]), 60)) << game.output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    screen.tap(w, XK_Return);
+    ASSERT_TRUE(game.waitForOutput("MAPA SUPERIOR..................OK", 20)) << game.output();
+    auto menuShown = [&] {
+        Picture picture(screen.display(), w);
+        return picture.valid() && picture.count(240, 574, 660, 604, isRed) > 100;
+    };
+    ASSERT_TRUE(waitFor([&] { return !menuShown(); }, 10.0)) << "play is not drawn";
+
+    screen.press(w, XK_w);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    screen.press(w, XK_Shift_L);
+    screen.release(XK_w);
+    screen.release(XK_Shift_L);
+    EXPECT_FALSE(waitFor(menuShown, 12.0)) << "the plum walked on into the water";
+
+    screen.tap(w, XK_w, 3000);
+    EXPECT_TRUE(waitFor(menuShown, 20.0)) << "walking into the water did not lose the stage";
+}

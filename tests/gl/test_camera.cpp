@@ -3,6 +3,7 @@
 #include <GL/glu.h>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "camera.h"
 #include "frame.h"
@@ -10,6 +11,7 @@
 #include "gl_support.h"
 #include "island.h"
 #include "keyboard.h"
+#include "player.h"
 #include "state.h"
 
 namespace {
@@ -55,6 +57,16 @@ void expectView(const Vec3 &eye, const Vec3 &target)
     Vec3 up = transformPoint(view, {eye[0], eye[1] + 1.0, eye[2]});
     EXPECT_NEAR(0.0, up[0], 1e-6);
     EXPECT_GT(up[1], 0.0);
+}
+
+// The eye of a view matrix: the point it maps to the origin, -R^T t.
+Vec3 eyeOf(const Mat4 &view)
+{
+    Vec3 eye = {0, 0, 0};
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            eye[i] -= view[i * 4 + j] * view[12 + j];
+    return eye;
 }
 
 double rad(double degrees)
@@ -156,9 +168,9 @@ TEST_F(CameraTest, EachModeLoadsTheViewOfItsTable)
     posZ = 8.0f;
     roty = 30.0f;
     rotx = 80.0f;
-    headPosAux = 0.7f;
+    headPosAux = 42.5f;
     cam1arm = 6.0f;
-    const double bob = 0.025 * std::abs(std::sin(0.7));
+    const double bob = 0.025 * std::abs(std::sin(rad(42.5)));
     const double s = std::sin(rad(30)), c = std::cos(rad(30)), up = std::cos(rad(80));
     for (float feet : {1.02f, -2.5f}) {
         posY = feet;
@@ -179,6 +191,43 @@ TEST_F(CameraTest, EachModeLoadsTheViewOfItsTable)
             glLoadIdentity();
             updateCam();
             expectView(view.eye, view.target);
+        }
+    }
+}
+
+// The eye height of the first-person and behind cameras rises by
+// 0.025 |sin(phase)|, the phase in degrees, through the phases walking really
+// gives: its steps of 8.5, the top of a step, and the values a released walk
+// settles through.
+TEST_F(CameraTest, HeadBobRisesAndFallsOncePerStep)
+{
+    std::vector<float> phases = {0.0f, 8.5f, 30.0f, 90.0f, 170.0f};
+    beginPlay({"P"});
+    headPosAux = 100.0f;
+    for (int frame = 0; frame < 3; frame++) {
+        updatePosition();
+        phases.push_back(headPosAux);
+    }
+    posX = 4.0f;
+    posZ = 4.0f;
+    posY = 1.02f;
+    roty = 0.0f;
+    rotx = 90.0f;
+    cam1arm = 6.0f;
+    for (float phase : phases) {
+        headPosAux = phase;
+        const double bob = 0.025 * std::abs(std::sin(phase * 3.14159265 / 180.0));
+        const struct {
+            int mode;
+            double eyeHeight;
+        } eyes[] = {{0, 1.02 + 1.02 + bob}, {1, 1.02 + 1.02 + bob + 3.0}};
+        for (const auto &eye : eyes) {
+            SCOPED_TRACE(testing::Message() << "mode " << eye.mode << ", phase " << phase);
+            camMode = eye.mode;
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            updateCam();
+            EXPECT_NEAR(eye.eyeHeight, eyeOf(currentMatrix(GL_MODELVIEW_MATRIX))[1], 1e-5);
         }
     }
 }

@@ -7,6 +7,23 @@
 
 namespace {
 
+struct KeyCase {
+    const char *name;
+    bool special;
+    int code;
+    bool *flag;
+};
+
+const KeyCase keyCases[] = {
+    {"w", false, 'w', &upPressed},        {"s", false, 's', &downPressed},
+    {"a", false, 'a', &leftPressed},      {"d", false, 'd', &rightPressed},
+    {"up arrow", true, 101, &upPressed},  {"down arrow", true, 103, &downPressed},
+    {"left arrow", true, 100, &leftPressed}, {"right arrow", true, 102, &rightPressed},
+    {"r", false, 'r', &running},          {"space", false, ' ', &spacePressed},
+    {"v", false, 'v', &vPressed},         {"z", false, 'z', &zPressed},
+    {"x", false, 'x', &xPressed},         {"Enter", false, 13, &enterPressed},
+};
+
 class Keyboard : public ::testing::Test {
 protected:
     void SetUp() override { resetToProgramStart(); }
@@ -16,21 +33,7 @@ protected:
 
 TEST_F(Keyboard, EachKeySetsAndClearsItsFlag)
 {
-    struct Case {
-        const char *name;
-        bool special;
-        int code;
-        bool *flag;
-    } cases[] = {
-        {"w", false, 'w', &upPressed},        {"s", false, 's', &downPressed},
-        {"a", false, 'a', &leftPressed},      {"d", false, 'd', &rightPressed},
-        {"up arrow", true, 101, &upPressed},  {"down arrow", true, 103, &downPressed},
-        {"left arrow", true, 100, &leftPressed}, {"right arrow", true, 102, &rightPressed},
-        {"r", false, 'r', &running},          {"space", false, ' ', &spacePressed},
-        {"v", false, 'v', &vPressed},         {"z", false, 'z', &zPressed},
-        {"x", false, 'x', &xPressed},         {"Enter", false, 13, &enterPressed},
-    };
-    for (const Case &c : cases) {
+    for (const KeyCase &c : keyCases) {
         if (c.special)
             specialInputDown(c.code, 0, 0);
         else
@@ -44,16 +47,26 @@ TEST_F(Keyboard, EachKeySetsAndClearsItsFlag)
     }
 }
 
-TEST_F(Keyboard, CapitalsAndOtherKeysAreIgnored)
+TEST_F(Keyboard, CapitalPressesAndOtherKeysAreIgnored)
 {
-    onKeyDown('W', 0, 0);
-    onKeyDown('q', 0, 0);
+    for (unsigned char key : {'W', 'S', 'A', 'D', 'R', 'V', 'Z', 'X', 'q'})
+        onKeyDown(key, 0, 0);
     specialInputDown(1, 0, 0); // F1
-    EXPECT_FALSE(upPressed);
-    // A letter pressed in lower case and released with Shift held stays set.
-    onKeyDown('w', 0, 0);
-    onKeyUp('W', 0, 0);
-    EXPECT_TRUE(upPressed);
+    for (const KeyCase &c : keyCases)
+        EXPECT_FALSE(*c.flag) << c.name;
+}
+
+// Held in lower case, then Shift pressed: the release comes as the capital.
+TEST_F(Keyboard, LetterReleasedWithShiftHeldClearsItsFlag)
+{
+    for (const KeyCase &c : keyCases) {
+        if (c.special || c.code < 'a' || c.code > 'z')
+            continue;
+        onKeyDown((unsigned char)c.code, 0, 0);
+        ASSERT_TRUE(*c.flag) << c.name;
+        onKeyUp((unsigned char)(c.code - 'a' + 'A'), 0, 0);
+        EXPECT_FALSE(*c.flag) << c.name << " released as a capital";
+    }
 }
 
 TEST_F(Keyboard, LetterAndArrowShareOneFlag)
