@@ -154,6 +154,30 @@ TEST(Crackquake, FreeGroupsSinkSmallestFirstOnePerFrame)
     EXPECT_EQ(heightGrid[3][2], 0);
 }
 
+TEST(Collapse, ACrackHeldOnlyByTheRegionSunkInAFrameSinksInThatFrame)
+{
+    // The crack in row 1 touches grass only in the two-cell region beside it.
+    // The frame's earthquake sinks that region as the smaller one; the
+    // crackquake that follows then finds the crack free.
+    beginPlay({
+        "~~~~~~~~~",
+        "~P....E.~",
+        "~.......~",
+        "~~~~~~~~~",
+        "~..+~~~~~",
+        "~~~~~~~~~",
+    });
+    runFrame();
+    EXPECT_EQ(groundText(6, 9), Island({
+                                    "~~~~~~~~~",
+                                    "~.......~",
+                                    "~.......~",
+                                    "~~~~~~~~~",
+                                    "~778~~~~~",
+                                    "~~~~~~~~~",
+                                }));
+}
+
 // A chessboard holds the most separate regions a grid can: 200 single cells.
 Island chessboard(char cell)
 {

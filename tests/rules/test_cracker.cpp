@@ -116,6 +116,30 @@ TEST(Cracker, APressFiresOnceAndIsUsedUpOffTheHole)
     EXPECT_EQ(groundText(3, 3), Island({"~.~", ".o.", "~.~"}));
 }
 
+TEST(Cracker, APressOffTheHoleIsUsedUpAfterAReleaseOnIt)
+{
+    const Island plus = {"~.~", ".O.", "~.~"};
+    beginPlay(plus);
+    roty = 180;
+    // Released on the hole: the next press may fire.
+    standOn(1, 1);
+    spacePressed = false;
+    updateCracker();
+    // Pressed a step away from it: the press is spent there.
+    standOn(0, 1);
+    ASSERT_FALSE(onHole);
+    spacePressed = true;
+    updateCracker();
+    // Back on the hole with the key still held: no crack.
+    standOn(1, 1);
+    ASSERT_TRUE(onHole);
+    updateCracker();
+    EXPECT_EQ(groundText(3, 3), Island({"~.~", ".o.", "~.~"}));
+    // Released and pressed again on the hole: it fires.
+    pressSpace();
+    EXPECT_EQ(groundText(3, 3), Island({"~.~", ".o+", "~.~"}));
+}
+
 TEST(Cracker, APlayerWhoHasNotWalkedCannotFire)
 {
     beginPlay({"~~~", ".PO..", "~~~"});

@@ -73,6 +73,7 @@ TEST_F(Menu, SettingsStepWithinTheirRanges)
         {"sssaaa", 3, 1, 30, 3, 0, 1},            // Left at 1 stays 1
         {"sssd", 3, 1, 30, 3, 0, 3},              // Right at 3 stays 3
         {"sssss", 4, 1, 30, 3, 0, 3},             // Down on EXIT does nothing
+        {"ssssw", 3, 1, 30, 3, 0, 3},             // Up on EXIT leads to GAME SPEED
         {"ssssswwwww", 0, 1, 30, 3, 0, 3},
         {"sddsw", 1, 3, 30, 3, 0, 3},
     };
