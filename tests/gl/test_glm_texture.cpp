@@ -171,6 +171,25 @@ TEST_F(GlmTexture, RegistrySharesEqualKeysAndLooksBesideTheModel)
         EXPECT_FALSE(glIsTexture(id));
 }
 
+// A library written with CR LF line ends: the key keeps both, the file name
+// loses both. Textures of the registry repeat and are filtered through mipmaps.
+TEST_F(GlmTexture, RegistryTexturesOpenWithoutTheLineEndAndRepeatWithMipmaps)
+{
+    writeBytes("wood.tga", tgaFile(2, 2, 2, 24, std::vector<unsigned char>(12, 9)));
+    writeFile("ball.mtl", "newmtl a\r\nmap_Kd wood.tga\r\n");
+    writeFile("ball.obj", "mtllib ball.mtl\n");
+    Model m(glmReadOBJ("ball.obj"));
+    ASSERT_EQ(m->numtextures, 1u);
+    EXPECT_STREQ(m->textures[0].name, "wood.tga\r\n");
+    EXPECT_EQ(BoxRecorder::boxes(), std::vector<std::string>{});
+    EXPECT_EQ(m->textures[0].width, 2.0f);
+    glBindTexture(GL_TEXTURE_2D, m->textures[0].id);
+    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
+    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_T), GL_REPEAT);
+    EXPECT_EQ(parameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(parameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+}
+
 // The game's five models, read and prepared as the game does.
 TEST_F(GlmTexture, GameModelsLoad)
 {

@@ -74,6 +74,20 @@ TEST(Mtl, CountAgreesWithWhatIsStored)
     EXPECT_EQ(rgba(m->materials[2].diffuse), (std::vector<float>{1, 1, 0.8f, 1}));
 }
 
+// Exporters write statements the reader skips, with numbers of their own:
+// "Ni" begins with N like "Ns" but sets nothing, and a colour takes three
+// numbers however many follow.
+TEST(Mtl, NumbersOfSkippedStatementsChangeNothing)
+{
+    TempDir dir;
+    writeFile("lib.mtl", "newmtl skin\nNs 500.000000\nKd 0.8 0.6 0.4 0.5\nKe 0 0 0\nNi 1.450000\n"
+                         "d 1.000000\nillum 2\n");
+    Model m(readText("mtllib lib.mtl\n"));
+    ASSERT_EQ(m->nummaterials, 2u);
+    EXPECT_FLOAT_EQ(m->materials[1].shininess, 64.0f);
+    EXPECT_EQ(rgba(m->materials[1].diffuse), (std::vector<float>{0.8f, 0.6f, 0.4f, 1.0f}));
+}
+
 TEST(Mtl, LibraryIsLookedUpBesideTheModel)
 {
     TempDir dir;

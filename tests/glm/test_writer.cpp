@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -71,6 +72,67 @@ TEST(Writer, WarningsClearWhatTheModelLacks)
     EXPECT_EQ(GetCapturedStdout(),
               w + "flat normal output requested and smooth normal output requested (using smooth).\n" + w +
                   "color and material output requested outputting only materials.\n");
+}
+
+// Each check sees the mode as the checks before it left it: flat is cleared
+// for smooth only once the normals of both are known to be there, and colour
+// and material are each found missing before they could clash.
+TEST(Writer, EveryWarningThatAppliesInTheOrderOfTheChecks)
+{
+    TempDir dir;
+    Model m(readText(std::string("vn 0 0 1\n") + triangle));
+    glmFacetNormals(m.model);
+    const std::string w = "glmWriteOBJ() warning: ";
+    CaptureStdout();
+    glmWriteOBJ(m.model, "out.obj", GLM_FLAT | GLM_SMOOTH | GLM_TEXTURE | GLM_COLOR | GLM_MATERIAL);
+    EXPECT_EQ(GetCapturedStdout(),
+              w + "texture coordinate output requested with no texture coordinates defined.\n" + w +
+                  "flat normal output requested and smooth normal output requested (using smooth).\n" + w +
+                  "color output requested with no colors (materials) defined.\n" + w +
+                  "material output requested with no materials defined.\n");
+
+    Model smooth(readText(std::string("vn 0 0 1\n") + triangle));
+    CaptureStdout();
+    glmWriteOBJ(smooth.model, "out.obj", GLM_FLAT | GLM_SMOOTH);
+    EXPECT_EQ(GetCapturedStdout(), w + "flat normal output requested with no facet normals defined.\n");
+}
+
+// What the mode left after its checks chooses what is written: the library
+// only for material output, smooth over flat, material over colour.
+TEST(Writer, WhatEachModeWrites)
+{
+    TempDir dir;
+    writeFile("lib.mtl", "newmtl red\n");
+    Model m(readText("mtllib lib.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvn 0 0 -1\n"
+                     "usemtl red\nf 1//2 2//1 3//2\n"));
+    glmFacetNormals(m.model);
+    mkdir("out", 0755);
+    const struct {
+        GLuint mode;
+        bool library;
+        const char *normals, *face;
+    } cases[] = {
+        {GLM_NONE, false, nullptr, "g default\nf 1 2 3\n"},
+        {GLM_COLOR, false, nullptr, "g default\nf 1 2 3\n"},
+        {GLM_COLOR | GLM_MATERIAL, true, nullptr, "g default\nusemtl red\nf 1 2 3\n"},
+        {GLM_FLAT | GLM_SMOOTH, false, "\n# 2 normals\n", "g default\nf 1//2 2//1 3//2\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        remove("out/lib.mtl");
+        CaptureStdout();
+        glmWriteOBJ(m.model, "out/model.obj", c.mode);
+        GetCapturedStdout();
+        std::string text = readFile("out/model.obj");
+        EXPECT_EQ(text.find("mtllib") != std::string::npos, c.library) << text;
+        EXPECT_EQ(access("out/lib.mtl", F_OK) == 0, c.library);
+        EXPECT_EQ(text.find("usemtl") != std::string::npos, c.library) << text;
+        if (c.normals)
+            EXPECT_NE(text.find(c.normals), std::string::npos) << text;
+        else
+            EXPECT_EQ(text.find("vn "), std::string::npos) << text;
+        EXPECT_NE(text.find(c.face), std::string::npos) << text;
+    }
 }
 
 TEST(Writer, FaceFormsByMode)
