@@ -3,12 +3,14 @@
 #include <GL/gl.h>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include "actors.h"
+#include "child.h"
 #include "gl_support.h"
 #include "island.h"
 #include "state.h"
@@ -174,11 +176,16 @@ TEST(Models, MissingModelEndsTheGameWithTheReadersMessage)
     TempDir dir;
     writeWorldTextures(dir.path());
     writeModels(dir.path(), "ball2.obj");
-    // The game's GL driver is unloaded before a leak check could name its blocks.
-    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(GAME_BINARY) + " > out.txt 2> err.txt";
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(1, WEXITSTATUS(status));
+    Child game([] {
+        int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        // The game's GL driver is unloaded before a leak check could name its blocks.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        execl(GAME_BINARY, GAME_BINARY, (char *)nullptr);
+    });
+    EXPECT_EQ(1, game.waitForExit(60));
     EXPECT_EQ("glmReadOBJ() failed: can't open data file \"ball2.obj\".\n", readWhole("err.txt"));
     std::string out = readWhole("out.txt");
     EXPECT_NE(std::string::npos, out.find("TEXTURA DO LADO 4..............OK"));

@@ -3,12 +3,10 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -28,10 +26,7 @@ Game::Game(const std::string &binary, const std::string &dir, const std::string 
     int fds[2];
     if (pipe(fds) != 0)
         throw std::runtime_error("pipe");
-    pid_ = fork();
-    if (pid_ < 0)
-        throw std::runtime_error("fork");
-    if (pid_ == 0) {
+    child_ = std::make_unique<Child>([&] {
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
         close(fds[1]);
@@ -47,8 +42,7 @@ Game::Game(const std::string &binary, const std::string &dir, const std::string 
         setenv("ASAN_OPTIONS", options.c_str(), 1);
         if (chdir(dir.c_str()) == 0)
             execl(binary.c_str(), binary.c_str(), (char *)nullptr);
-        _exit(127);
-    }
+    });
     close(fds[1]);
     out_ = fds[0];
     fcntl(out_, F_SETFL, O_NONBLOCK);
@@ -56,10 +50,7 @@ Game::Game(const std::string &binary, const std::string &dir, const std::string 
 
 Game::~Game()
 {
-    if (pid_ > 0 && !exited_) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
+    child_.reset();
     close(out_);
 }
 
@@ -79,24 +70,20 @@ bool Game::waitForOutput(const std::string &piece, double seconds)
 
 bool Game::running()
 {
-    if (!exited_)
-        exited_ = waitpid(pid_, &status_, WNOHANG) == pid_;
-    return !exited_;
+    return child_->running();
 }
 
 int Game::waitForExit(double seconds)
 {
-    if (!waitFor([&] { return !running(); }, seconds))
-        return -1;
-    output();
-    if (WIFSIGNALED(status_))
-        return 128 + WTERMSIG(status_);
-    return WEXITSTATUS(status_);
+    int status = child_->waitForExit(seconds);
+    if (status >= 0)
+        output();
+    return status;
 }
 
 long Game::residentKb() const
 {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::ifstream status("/proc/" + std::to_string(pid()) + "/status");
     std::string key;
     long kb;
     while (status >> key) {

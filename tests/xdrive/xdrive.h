@@ -6,14 +6,18 @@
 
 #include <X11/Xlib.h>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/types.h>
+
+#include "child.h"
 
 // Polls done() until it holds or the time is up; returns its last answer.
 bool waitFor(const std::function<bool()> &done, double seconds);
 
 // The game started in a working directory of its own. Standard output is
 // read through a pipe; standard error goes to errorFile when one is given.
+// The game never outlives the object, nor the test that made it (child.h).
 class Game {
 public:
     explicit Game(const std::string &binary, const std::string &dir, const std::string &errorFile = "");
@@ -21,7 +25,7 @@ public:
     Game(const Game &) = delete;
     Game &operator=(const Game &) = delete;
 
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return child_->pid(); }
     const std::string &output();
     bool waitForOutput(const std::string &piece, double seconds);
     // Waits for the process to end. Returns its exit status, 128 + the
@@ -32,10 +36,8 @@ public:
     long residentKb() const;
 
 private:
-    pid_t pid_ = -1;
+    std::unique_ptr<Child> child_;
     int out_ = -1;
-    bool exited_ = false;
-    int status_ = 0;
     std::string text_;
 };
 
