@@ -21,14 +21,26 @@ GALLIUM_DRIVER=softpipe valgrind --error-exitcode=99 --leak-check=full --errors-
     --show-leak-kinds=definite --keep-debuginfo=yes --suppressions="$top/tests/valgrind.supp" \
     --log-file="$log" "$top/build/tremorant" > "$out" &
 game=$!
-window=$(xdotool search --sync --name "TREMORANT II: Plums and Quinces" | head -n 1)
+# The game ends with the script on every way out: a failed step, a signal.
+trap '[ -n "$game" ] && kill -9 "$game" 2> /dev/null; true' EXIT
+trap 'exit 1' INT TERM HUP
+
+# Waits for the console to show $1, as long as the game runs.
+wait_console() {
+    until grep -q "$1" "$out"; do
+        kill -0 "$game" 2> /dev/null || { echo "memcheck: the game ended before \"$1\"" >&2; exit 1; }
+        sleep 1
+    done
+}
+
+window=$(timeout 300 xdotool search --sync --name "TREMORANT II: Plums and Quinces" | head -n 1)
 # Keys count once the start-up is over and the menu runs.
-until grep -q "Esc - Sair do jogo" "$out"; do sleep 1; done
+wait_console "Esc - Sair do jogo"
 sleep 3
 xdotool windowfocus "$window" keydown Return
 sleep 2
 xdotool keyup Return
-until grep -q "MAPA SUPERIOR" "$out"; do sleep 1; done
+wait_console "MAPA SUPERIOR"
 sleep 20
 xdotool windowfocus "$window" keydown w
 sleep 3
@@ -37,6 +49,7 @@ sleep 5
 xdotool windowfocus "$window" keydown Escape keyup Escape
 status=0
 wait "$game" || status=$?
+game=""
 grep -E "ERROR SUMMARY|definitely lost:" "$log" || true
 if [ "$status" -ne 0 ]; then
     grep -A24 -E "Invalid (read|write)|definitely lost in" "$log" >&2 || true
