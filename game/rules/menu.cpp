@@ -33,10 +33,8 @@ static void updatePlayEntry()
 // arrive in one frame both neighbours end up highlighted.
 static void updateVerticalKeys(int entry)
 {
-    if (upPressed) {
-        menuCurrent[entry - 1] = 1.0f;
-        menuCurrent[entry] = 0.0f;
-    }
+    if (upPressed)
+        moveHighlight(entry, entry - 1);
     if (downPressed)
         moveHighlight(entry, entry + 1);
 }
