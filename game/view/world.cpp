@@ -102,6 +102,9 @@ static void drawTiles(GLfloat extent, int xQuads, int zQuads)
     }
 }
 
+// The sea is a square of 40 x 40 tiles, each carrying the whole image.
+static const int WATER_TILES = 40;
+
 void renderWater()
 {
     setTextureWater();
@@ -109,22 +112,21 @@ void renderWater()
     glPushMatrix();
     glTranslatef(-waterExtension / 2, -5, -waterExtension / 2);
     setSurfaceColour();
-    int xQuads = 40, zQuads = 40;
-    drawTiles(waterExtension, xQuads, zQuads);
+    drawTiles(waterExtension, WATER_TILES, WATER_TILES);
     glDisable(type);
     glPopMatrix();
 }
 
-// One pass of the floor: the cells of the two ground codes, with the
-// texture the pass has selected. The grid is walked by relative moves that
-// end where they began.
-static void drawFloorPass(int restingCode, int sinkingCode, int xQuads, int zQuads)
+// One pass of the floor: the cells of the two ground codes, one tile a
+// cell, with the texture the pass has selected. The grid is walked by
+// relative moves that end where they began.
+static void drawFloorPass(int restingCode, int sinkingCode)
 {
     for (i = 0; i < GRID_SIZE; i++) {
         for (j = 0; j < GRID_SIZE; j++) {
             if (lowerGrid[i][j] == restingCode || lowerGrid[i][j] == sinkingCode) {
                 glTranslatef(0, heightGrid[i][j], 0);
-                drawTiles(grassExtension, xQuads, zQuads);
+                drawTiles(grassExtension, 1, 1);
                 glTranslatef(0, -heightGrid[i][j], 0);
             }
             glTranslatef(0, 0, grassExtension);
@@ -141,13 +143,12 @@ void renderFloor()
     glPushMatrix();
     glTranslatef(-grassExtension / 2, 0, -grassExtension / 2);
     setSurfaceColour();
-    int xQuads = 1, zQuads = 1;
     setTextureGrass();
-    drawFloorPass(GROUND_GRASS, GROUND_SINKING_GRASS, xQuads, zQuads);
+    drawFloorPass(GROUND_GRASS, GROUND_SINKING_GRASS);
     setTextureCrack();
-    drawFloorPass(GROUND_CRACK, GROUND_SINKING_CRACK, xQuads, zQuads);
+    drawFloorPass(GROUND_CRACK, GROUND_SINKING_CRACK);
     setTextureHole();
-    drawFloorPass(GROUND_HOLE, GROUND_SINKING_HOLE, xQuads, zQuads);
+    drawFloorPass(GROUND_HOLE, GROUND_SINKING_HOLE);
     glDisable(type);
     glPopMatrix();
 }
