@@ -102,7 +102,8 @@ static std::vector<unsigned char> readRest(FILE *file)
     rest.resize(rest.empty() ? 0 : fread(rest.data(), 1, rest.size(), file));
     // What the size did not tell (a pipe) comes in pieces.
     unsigned char piece[4096];
-    for (size_t n; (n = fread(piece, 1, sizeof piece, file)) > 0;)
+    size_t n;
+    while ((n = fread(piece, 1, sizeof piece, file)) > 0)
         rest.insert(rest.end(), piece, piece + n);
     return rest;
 }
