@@ -2,39 +2,53 @@
 
 #include <cstdlib>
 
+#include "holds.h"
 #include "state.h"
 
 // The toolkit's codes of the arrow keys.
 enum { KEY_LEFT_ARROW = 100, KEY_UP_ARROW = 101, KEY_RIGHT_ARROW = 102, KEY_DOWN_ARROW = 103 };
 enum { KEY_ENTER = 13, KEY_ESCAPE = 27 };
 
-// Sets the flag of a character key; unlisted keys, capital letters among them, are ignored.
-static void setCharacterKey(unsigned char key, bool down)
+// The flag of a character key, or KEY_FLAG_COUNT for unlisted keys, capital
+// letters among them, which are ignored.
+static KeyFlag characterKeyFlag(unsigned char key)
 {
     switch (key) {
-    case 'w': upPressed = down; break;
-    case 's': downPressed = down; break;
-    case 'a': leftPressed = down; break;
-    case 'd': rightPressed = down; break;
-    case 'r': running = down; break;
-    case ' ': spacePressed = down; break;
-    case 'v': vPressed = down; break;
-    case 'z': zPressed = down; break;
-    case 'x': xPressed = down; break;
-    case KEY_ENTER: enterPressed = down; break;
-    default: break;
+    case 'w': return FLAG_UP;
+    case 's': return FLAG_DOWN;
+    case 'a': return FLAG_LEFT;
+    case 'd': return FLAG_RIGHT;
+    case 'r': return FLAG_RUN;
+    case ' ': return FLAG_SPACE;
+    case 'v': return FLAG_V;
+    case 'z': return FLAG_Z;
+    case 'x': return FLAG_X;
+    case KEY_ENTER: return FLAG_ENTER;
+    default: return KEY_FLAG_COUNT;
     }
+}
+
+static KeyFlag specialKeyFlag(int key)
+{
+    switch (key) {
+    case KEY_UP_ARROW: return FLAG_UP;
+    case KEY_DOWN_ARROW: return FLAG_DOWN;
+    case KEY_LEFT_ARROW: return FLAG_LEFT;
+    case KEY_RIGHT_ARROW: return FLAG_RIGHT;
+    default: return KEY_FLAG_COUNT;
+    }
+}
+
+// The keyboard is one device: a letter and the arrow of one direction share
+// the keyboard's hold of their flag, so releasing either lets go of it.
+static void setCharacterKey(unsigned char key, bool down)
+{
+    holdKeyFlag(DEVICE_KEYBOARD, characterKeyFlag(key), down);
 }
 
 static void setSpecialKey(int key, bool down)
 {
-    switch (key) {
-    case KEY_UP_ARROW: upPressed = down; break;
-    case KEY_DOWN_ARROW: downPressed = down; break;
-    case KEY_LEFT_ARROW: leftPressed = down; break;
-    case KEY_RIGHT_ARROW: rightPressed = down; break;
-    default: break;
-    }
+    holdKeyFlag(DEVICE_KEYBOARD, specialKeyFlag(key), down);
 }
 
 void onKeyDown(unsigned char key, int, int)

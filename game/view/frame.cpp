@@ -8,6 +8,7 @@
 #include "camera.h"
 #include "console.h"
 #include "enemies.h"
+#include "gamepad.h"
 #include "lighting.h"
 #include "menu.h"
 #include "platform.h"
@@ -93,6 +94,7 @@ static void setDrawingArea(int width, int height)
 
 void mainRender()
 {
+    gamepadPoll();
     if (onMenu) {
         updateMenu();
         setDrawingArea(windowWidth, windowHeight);

@@ -2,6 +2,7 @@
 #include <GL/glut.h>
 
 #include "frame.h"
+#include "gamepad.h"
 #include "keyboard.h"
 #include "options.h"
 #include "state.h"
@@ -16,6 +17,10 @@ int main(int argc, char **argv)
     glutInitWindowSize(windowWidth, windowHeight);
     glutInitWindowPosition(windowXPos, windowYPos);
     mainWindowId = glutCreateWindow("TREMORANT II: Plums and Quinces");
+    // The reshape callback then gives the projection, the viewport and the
+    // minimap the screen's size.
+    if (optionFullscreen)
+        glutFullScreen();
     // X delivers auto-repeat as release and press pairs: a held Esc would
     // end the game and a held key would flicker between frames. Ignoring the
     // repeats leaves one press and one release per keystroke.
@@ -26,6 +31,7 @@ int main(int argc, char **argv)
     glutSpecialUpFunc(specialInputUp);
     glutKeyboardFunc(onKeyDown);
     glutKeyboardUpFunc(onKeyUp);
+    gamepadOpen();
     mainInit();
     glutMainLoop();
     return 0;

@@ -1,5 +1,6 @@
 #include "reset.h"
 
+#include "holds.h"
 #include "stage.h"
 #include "state.h"
 
@@ -12,6 +13,8 @@ static void releaseAllKeys()
     zPressed = xPressed = false;
     enterPressed = enterFlag = false;
     running = false;
+    for (unsigned &holders : keyHolders)
+        holders = 0;
 }
 
 void resetToProgramStart()

@@ -1,0 +1,269 @@
+#include "gamepad.h"
+
+#include <SDL2/SDL.h>
+#include <cstdio>
+#include <cstring>
+
+#include "holds.h"
+#include "state.h"
+
+namespace {
+
+struct Pad {
+    SDL_GameController *controller;
+    SDL_JoystickID id;
+    unsigned held;        // the flags this pad holds, bit f for KeyFlag f
+    bool stick[4];        // the left stick engaged up, down, left, right
+    bool southDown;       // the south button as the last poll saw it
+    KeyFlag southMeans;   // what its press meant when it began
+};
+
+const struct {
+    SDL_GameControllerButton button;
+    KeyFlag flag;
+} buttonLayout[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, FLAG_UP},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, FLAG_DOWN},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, FLAG_LEFT},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, FLAG_RIGHT},
+    {SDL_CONTROLLER_BUTTON_X, FLAG_RUN},
+    {SDL_CONTROLLER_BUTTON_Y, FLAG_V},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, FLAG_Z},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, FLAG_X},
+    {SDL_CONTROLLER_BUTTON_START, FLAG_ENTER},
+};
+
+// The stick's four directions, in the order of Pad::stick.
+const KeyFlag stickFlags[4] = {FLAG_UP, FLAG_DOWN, FLAG_LEFT, FLAG_RIGHT};
+
+const char databaseFile[] = "gamecontrollerdb.txt";
+// Real mapping lines are a few hundred bytes, the whole database well under
+// a megabyte.
+const int DATABASE_LINE_MAX = 4096;
+const long DATABASE_SIZE_MAX = 8L << 20;
+
+bool padsOn = false;
+Pad pads[PAD_SLOTS];
+
+int deviceOfSlot(int slot)
+{
+    return DEVICE_KEYBOARD + 1 + slot;
+}
+
+// ---- The controller database ----
+
+// Lines for other platforms are left out, as SDL's own file loader does.
+bool forThisPlatform(const char *line)
+{
+    const char *field = strstr(line, "platform:");
+    if (!field)
+        return true;
+    field += strlen("platform:");
+    const char *platform = SDL_GetPlatform();
+    size_t length = strlen(platform);
+    return strncmp(field, platform, length) == 0 && (field[length] == ',' || field[length] == '\0');
+}
+
+void reportDatabaseLine(int number, const char *problem)
+{
+    fprintf(stderr, "tremorant: %s line %d: %.200s; line skipped\n", databaseFile, number, problem);
+}
+
+void addDatabaseLine(int number, const char *line)
+{
+    if (line[0] == '\0' || line[0] == '#' || !forThisPlatform(line))
+        return;
+    if (SDL_GameControllerAddMapping(line) < 0)
+        reportDatabaseLine(number, SDL_GetError());
+}
+
+// Reads one line of at most DATABASE_LINE_MAX - 1 bytes into line, without
+// its line end. Returns false at the end of the file; sets *damaged when the
+// line is longer or holds a control character.
+bool readDatabaseLine(FILE *file, char *line, long *bytesRead, const char **damaged)
+{
+    int length = 0;
+    int c;
+    *damaged = nullptr;
+    while ((c = getc(file)) != EOF && c != '\n') {
+        ++*bytesRead;
+        if (c == '\r')
+            continue;
+        if (c < ' ' && c != '\t')
+            *damaged = "control character in the line";
+        else if (length == DATABASE_LINE_MAX - 1)
+            *damaged = "line too long";
+        else
+            line[length++] = (char)c;
+    }
+    if (c == '\n')
+        ++*bytesRead;
+    line[length] = '\0';
+    return c != EOF || length > 0 || *damaged;
+}
+
+void loadDatabase()
+{
+    FILE *file = fopen(databaseFile, "rb");
+    if (!file)
+        return;
+    static char line[DATABASE_LINE_MAX];
+    long bytesRead = 0;
+    const char *damaged;
+    for (int number = 1; readDatabaseLine(file, line, &bytesRead, &damaged); number++) {
+        if (damaged)
+            reportDatabaseLine(number, damaged);
+        else
+            addDatabaseLine(number, line);
+        if (bytesRead > DATABASE_SIZE_MAX) {
+            fprintf(stderr, "tremorant: %s is larger than %ld bytes; the rest is not read\n", databaseFile,
+                    DATABASE_SIZE_MAX);
+            break;
+        }
+    }
+    fclose(file);
+}
+
+// ---- Plugging and unplugging ----
+
+void letGoOfSlot(int slot)
+{
+    releaseDevice(deviceOfSlot(slot));
+    if (pads[slot].controller)
+        SDL_GameControllerClose(pads[slot].controller);
+    pads[slot] = Pad();
+}
+
+void openPad(int deviceIndex)
+{
+    SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    int empty = -1;
+    for (int slot = 0; slot < PAD_SLOTS; slot++) {
+        if (pads[slot].controller && pads[slot].id == id)
+            return;
+        if (!pads[slot].controller && empty < 0)
+            empty = slot;
+    }
+    if (empty < 0)
+        return;
+    SDL_GameController *controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller)
+        return;
+    pads[empty] = Pad();
+    pads[empty].controller = controller;
+    pads[empty].id = id;
+}
+
+void closePad(SDL_JoystickID id)
+{
+    for (int slot = 0; slot < PAD_SLOTS; slot++) {
+        if (pads[slot].controller && pads[slot].id == id)
+            letGoOfSlot(slot);
+    }
+}
+
+void handlePlugging()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_CONTROLLERDEVICEADDED)
+            openPad(event.cdevice.which);
+        else if (event.type == SDL_CONTROLLERDEVICEREMOVED)
+            closePad(event.cdevice.which);
+    }
+}
+
+// ---- Reading a pad ----
+
+// A stick direction engages at STICK_PRESS and lets go below STICK_RELEASE.
+bool stickEngaged(bool engaged, int amount)
+{
+    return engaged ? amount >= STICK_RELEASE : amount >= STICK_PRESS;
+}
+
+unsigned readStick(Pad &pad)
+{
+    int x = SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTX);
+    int y = SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTY);
+    const int amounts[4] = {-y, y, -x, x};
+    unsigned held = 0;
+    for (int d = 0; d < 4; d++) {
+        pad.stick[d] = stickEngaged(pad.stick[d], amounts[d]);
+        if (pad.stick[d])
+            held |= 1u << stickFlags[d];
+    }
+    return held;
+}
+
+// The south button confirms on the menu and cracks in play. A press keeps
+// the meaning it had when it began, so the press that confirmed PLAY does
+// not crack once play has begun: the first crack needs a new press.
+unsigned readSouthButton(Pad &pad)
+{
+    bool down = SDL_GameControllerGetButton(pad.controller, SDL_CONTROLLER_BUTTON_A);
+    if (down && !pad.southDown)
+        pad.southMeans = onMenu ? FLAG_ENTER : FLAG_SPACE;
+    pad.southDown = down;
+    return down ? 1u << pad.southMeans : 0;
+}
+
+void readPad(int slot)
+{
+    Pad &pad = pads[slot];
+    unsigned held = readStick(pad) | readSouthButton(pad);
+    for (const auto &entry : buttonLayout) {
+        if (SDL_GameControllerGetButton(pad.controller, entry.button))
+            held |= 1u << entry.flag;
+    }
+    for (int flag = 0; flag < KEY_FLAG_COUNT; flag++) {
+        unsigned bit = 1u << flag;
+        if ((held ^ pad.held) & bit)
+            holdKeyFlag(deviceOfSlot(slot), (KeyFlag)flag, (held & bit) != 0);
+    }
+    pad.held = held;
+}
+
+} // namespace
+
+void gamepadOpen()
+{
+    if (padsOn)
+        return;
+    // The game ends on Ctrl+C as it always did: SDL is not to catch it.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        return;
+    padsOn = true;
+    loadDatabase();
+}
+
+void gamepadPoll()
+{
+    if (!padsOn)
+        return;
+    handlePlugging();
+    for (int slot = 0; slot < PAD_SLOTS; slot++) {
+        if (pads[slot].controller && !SDL_GameControllerGetAttached(pads[slot].controller))
+            letGoOfSlot(slot);
+        if (pads[slot].controller)
+            readPad(slot);
+    }
+}
+
+void gamepadClose()
+{
+    if (!padsOn)
+        return;
+    for (int slot = 0; slot < PAD_SLOTS; slot++)
+        letGoOfSlot(slot);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    padsOn = false;
+}
+
+int gamepadCount()
+{
+    int count = 0;
+    for (const Pad &pad : pads)
+        count += pad.controller != nullptr;
+    return count;
+}

@@ -1,0 +1,34 @@
+// Gamepads through SDL's game controller layer, which gives every common pad
+// one layout. Each pad holds key flags as the keyboard does (holds.h), so the
+// rules and their edge detection apply unchanged:
+//   D-pad and left stick  the arrows       X (west)   r, run
+//   A (south)             space; Enter on the menu   Y (north)  v
+//   left/right shoulder   z / x            Start      Enter
+// Nothing on a pad quits the game.
+#ifndef TREMORANT_GAMEPAD_H
+#define TREMORANT_GAMEPAD_H
+
+// How far a stick must be pushed (of 32767) for its direction to count, and
+// how far back it must come before the direction lets go: a stick resting
+// near either edge does not flicker.
+enum { STICK_PRESS = 16000, STICK_RELEASE = 10000 };
+
+// Starts SDL's game controller layer, without video: the mappings of
+// SDL_GAMECONTROLLERCONFIG (SDL reads it) and of gamecontrollerdb.txt in the
+// working directory, when there is one, each damaged line reported on the
+// error stream and skipped. Pads plugged in are opened by the next poll.
+// Without joystick support the pads stay off, silently.
+void gamepadOpen();
+
+// Once per frame, first thing: opens pads plugged in, lets go of every flag
+// held by a pad unplugged, and sets and clears the flags of every open pad
+// from its buttons and stick. Does nothing while the pads are off.
+void gamepadPoll();
+
+// Lets go of every pad's flags, closes the pads and stops the controller layer.
+void gamepadClose();
+
+// The open pads.
+int gamepadCount();
+
+#endif
