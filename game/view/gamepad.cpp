@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "holds.h"
-#include "state.h"
 
 namespace {
 
@@ -14,14 +13,18 @@ struct Pad {
     SDL_JoystickID id;
     unsigned held;        // the flags this pad holds, bit f for KeyFlag f
     bool stick[4];        // the left stick engaged up, down, left, right
-    bool southDown;       // the south button as the last poll saw it
-    KeyFlag southMeans;   // what its press meant when it began
 };
 
+// The south button is space, the crack, and Enter, which confirms on the
+// menu; play reads no Enter and the menu no space. A press carried from the
+// menu into play does not crack: the crack's edge detection sees it in the
+// first play frame and waits for a release.
 const struct {
     SDL_GameControllerButton button;
     KeyFlag flag;
 } buttonLayout[] = {
+    {SDL_CONTROLLER_BUTTON_A, FLAG_SPACE},
+    {SDL_CONTROLLER_BUTTON_A, FLAG_ENTER},
     {SDL_CONTROLLER_BUTTON_DPAD_UP, FLAG_UP},
     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, FLAG_DOWN},
     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, FLAG_LEFT},
@@ -69,11 +72,20 @@ void reportDatabaseLine(int number, const char *problem)
     fprintf(stderr, "tremorant: %s line %d: %.200s; line skipped\n", databaseFile, number, problem);
 }
 
+// SDL takes any text before the first comma for a GUID; a line that does not
+// start with one would map no pad at all.
+bool startsWithGuid(const char *line)
+{
+    return strspn(line, "0123456789abcdefABCDEF") == 32 && line[32] == ',';
+}
+
 void addDatabaseLine(int number, const char *line)
 {
     if (line[0] == '\0' || line[0] == '#' || !forThisPlatform(line))
         return;
-    if (SDL_GameControllerAddMapping(line) < 0)
+    if (!startsWithGuid(line))
+        reportDatabaseLine(number, "no GUID of 32 hexadecimal digits before the first comma");
+    else if (SDL_GameControllerAddMapping(line) < 0)
         reportDatabaseLine(number, SDL_GetError());
 }
 
@@ -195,22 +207,10 @@ unsigned readStick(Pad &pad)
     return held;
 }
 
-// The south button confirms on the menu and cracks in play. A press keeps
-// the meaning it had when it began, so the press that confirmed PLAY does
-// not crack once play has begun: the first crack needs a new press.
-unsigned readSouthButton(Pad &pad)
-{
-    bool down = SDL_GameControllerGetButton(pad.controller, SDL_CONTROLLER_BUTTON_A);
-    if (down && !pad.southDown)
-        pad.southMeans = onMenu ? FLAG_ENTER : FLAG_SPACE;
-    pad.southDown = down;
-    return down ? 1u << pad.southMeans : 0;
-}
-
 void readPad(int slot)
 {
     Pad &pad = pads[slot];
-    unsigned held = readStick(pad) | readSouthButton(pad);
+    unsigned held = readStick(pad);
     for (const auto &entry : buttonLayout) {
         if (SDL_GameControllerGetButton(pad.controller, entry.button))
             held |= 1u << entry.flag;

@@ -2,7 +2,7 @@
 // one layout. Each pad holds key flags as the keyboard does (holds.h), so the
 // rules and their edge detection apply unchanged:
 //   D-pad and left stick  the arrows       X (west)   r, run
-//   A (south)             space; Enter on the menu   Y (north)  v
+//   A (south)             space and Enter  Y (north)  v
 //   left/right shoulder   z / x            Start      Enter
 // Nothing on a pad quits the game.
 #ifndef TREMORANT_GAMEPAD_H

@@ -386,14 +386,16 @@ struct Hands {
 };
 
 Hands hands;
+const Controls *controls = &keyboardControls;
+
 
 void letGo()
 {
-    releaseKey('w');
-    releaseKey('r');
-    releaseKey('a');
-    releaseKey('d');
-    releaseKey(' ');
+    controls->release('w');
+    controls->release('r');
+    controls->release('a');
+    controls->release('d');
+    controls->release(' ');
 }
 
 bool headingSettled()
@@ -417,7 +419,7 @@ bool face(int side)
     int diff = (side - facingSide() + 4) % 4;
     if (diff == 0)
         return true;
-    holdKey(diff == 3 ? 'a' : 'd');
+    controls->hold(diff == 3 ? 'a' : 'd');
     hands.turning = true;
     return false;
 }
@@ -440,9 +442,9 @@ bool stepTo(int r, int c)
     int side = std::fabs(dx) > std::fabs(dz) ? (dx > 0 ? 1 : 3) : (dz > 0 ? 2 : 0);
     if (!face(side) || !clearOfQuinces())
         return false;
-    holdKey('w');
+    controls->hold('w');
     if (remaining >= 0.1f)
-        holdKey('r');
+        controls->hold('r');
     return false;
 }
 
@@ -542,7 +544,7 @@ bool fireFromHere(int pr, int pc)
     if (!face(chosen->side))
         return false;
     if (!hands.fired) {
-        holdKey(' ');
+        controls->hold(' ');
         hands.fired = true;
         return true;
     }
@@ -559,7 +561,7 @@ void act(int frame)
     if (!cellOf(posX, posZ, pr, pc)) {
         // Stopped on a cell border: carry on into the cell ahead.
         if (!fired && clearOfQuinces())
-            holdKey('w');
+            controls->hold('w');
         return;
     }
     if (changed || frame == 0 || frame - plan.madeAt > (plan.has ? 240 : 20))
@@ -602,8 +604,11 @@ void remember()
 
 } // namespace
 
-bool autoplay(int limit)
+const Controls keyboardControls = {::holdKey, ::releaseKey, ::runFrame};
+
+bool autoplay(int limit, const Controls &playWith)
 {
+    controls = &playWith;
     seen = Seen();
     plan = Plan();
     hands = Hands();
@@ -611,7 +616,7 @@ bool autoplay(int limit)
     for (int frame = 0; frame < limit && !countingDown; frame++) {
         act(frame);
         remember();
-        runFrame();
+        controls->frame();
     }
     letGo();
     return countingDown && wonStage;

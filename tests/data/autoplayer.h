@@ -4,8 +4,18 @@
 #ifndef TEST_AUTOPLAYER_H
 #define TEST_AUTOPLAYER_H
 
+// What the player plays with: holding and letting go of the game's keys
+// ('w', 'r', 'a', 'd', ' '), and one frame of the game.
+struct Controls {
+    void (*hold)(unsigned char key);
+    void (*release)(unsigned char key);
+    void (*frame)();
+};
+// The keyboard's callbacks and the headless frame driver.
+extern const Controls keyboardControls;
+
 // Plays the stage now running until it is decided or `limit` frames have
 // passed; returns true when it was won.
-bool autoplay(int limit);
+bool autoplay(int limit, const Controls &controls = keyboardControls);
 
 #endif
