@@ -7,6 +7,20 @@
 #include "options.h"
 #include "state.h"
 
+// In full screen the window is made at the screen's size in its corner: where
+// no window manager carries out the toolkit's full-screen request, the
+// toolkit only resizes the window, and moves it by minus its position.
+static void placeWindow()
+{
+    if (optionFullscreen) {
+        glutInitWindowSize(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+        glutInitWindowPosition(0, 0);
+    } else {
+        glutInitWindowSize(windowWidth, windowHeight);
+        glutInitWindowPosition(windowXPos, windowYPos);
+    }
+}
+
 int main(int argc, char **argv)
 {
     int status = parseOptions(&argc, argv);
@@ -14,11 +28,10 @@ int main(int argc, char **argv)
         return status;
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB | GLUT_DEPTH);
-    glutInitWindowSize(windowWidth, windowHeight);
-    glutInitWindowPosition(windowXPos, windowYPos);
+    placeWindow();
     mainWindowId = glutCreateWindow("TREMORANT II: Plums and Quinces");
-    // The reshape callback then gives the projection, the viewport and the
-    // minimap the screen's size.
+    // A window manager drops the window's frame; the reshape callback gives
+    // the projection, the viewport and the minimap the screen's size.
     if (optionFullscreen)
         glutFullScreen();
     // X delivers auto-repeat as release and press pairs: a held Esc would

@@ -21,8 +21,13 @@ bool waitFor(const std::function<bool()> &done, double seconds)
     return done();
 }
 
-Game::Game(const std::string &binary, const std::string &dir, const std::string &errorFile)
+Game::Game(const std::string &binary, const std::string &dir, const std::string &errorFile,
+           const std::vector<std::string> &arguments)
 {
+    std::vector<char *> argv = {const_cast<char *>(binary.c_str())};
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
     int fds[2];
     if (pipe(fds) != 0)
         throw std::runtime_error("pipe");
@@ -41,7 +46,7 @@ Game::Game(const std::string &binary, const std::string &dir, const std::string 
         std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
         setenv("ASAN_OPTIONS", options.c_str(), 1);
         if (chdir(dir.c_str()) == 0)
-            execl(binary.c_str(), binary.c_str(), (char *)nullptr);
+            execv(binary.c_str(), argv.data());
     });
     close(fds[1]);
     out_ = fds[0];

@@ -9,18 +9,21 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 #include "child.h"
 
 // Polls done() until it holds or the time is up; returns its last answer.
 bool waitFor(const std::function<bool()> &done, double seconds);
 
-// The game started in a working directory of its own. Standard output is
-// read through a pipe; standard error goes to errorFile when one is given.
-// The game never outlives the object, nor the test that made it (child.h).
+// The game started in a working directory of its own, with the given
+// command-line arguments. Standard output is read through a pipe; standard
+// error goes to errorFile when one is given. The game never outlives the
+// object, nor the test that made it (child.h).
 class Game {
 public:
-    explicit Game(const std::string &binary, const std::string &dir, const std::string &errorFile = "");
+    explicit Game(const std::string &binary, const std::string &dir, const std::string &errorFile = "",
+                  const std::vector<std::string> &arguments = {});
     ~Game();
     Game(const Game &) = delete;
     Game &operator=(const Game &) = delete;
