@@ -41,7 +41,9 @@ static const char usageText[] =
     "  v                  next camera: first person, behind, overhead\n"
     "  z/x                camera nearer/farther\n"
     "  Enter              choose PLAY or EXIT on the menu\n"
-    "  Esc                quit\n";
+    "  Esc                quit\n"
+    "A gamepad plays as well: the D-pad or left stick as the arrows, A as space\n"
+    "and Enter, X as r, Y as v, the shoulders as z and x, Start as Enter.\n";
 
 static int badOption(const char *what, const char *option)
 {
