@@ -19,37 +19,11 @@ namespace {
 const int WIDTH = 880, HEIGHT = 660;
 const int MINIMAP_WIDTH = WIDTH / 5, MINIMAP_HEIGHT = HEIGHT / 5;
 
-// A whole window's pixels, kept after the picture is gone.
-struct Snapshot {
-    std::vector<Rgb> pixels;
-    const Rgb &at(int x, int y) const { return pixels[(size_t)y * WIDTH + x]; }
-};
-
-Snapshot snapshot(Display *d, Window w)
+// A picture of the whole window, or none when it has another size.
+Snapshot windowSnapshot(Display *d, Window w)
 {
-    Picture picture(d, w);
-    Snapshot s;
-    if (!picture.valid() || picture.width != WIDTH || picture.height != HEIGHT)
-        return s;
-    for (int y = 0; y < HEIGHT; y++)
-        for (int x = 0; x < WIDTH; x++)
-            s.pixels.push_back(picture.at(x, y));
-    return s;
-}
-
-bool differ(const Rgb &a, const Rgb &b)
-{
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
-}
-
-// Share of the pixels of [x0, x1) x [y0, y1) that differ between two pictures.
-double changed(const Snapshot &a, const Snapshot &b, int x0, int y0, int x1, int y1)
-{
-    int n = 0;
-    for (int y = y0; y < y1; y++)
-        for (int x = x0; x < x1; x++)
-            n += differ(a.at(x, y), b.at(x, y));
-    return (double)n / ((x1 - x0) * (y1 - y0));
+    Snapshot s = snapshot(d, w);
+    return s.width == WIDTH && s.height == HEIGHT ? s : Snapshot();
 }
 
 // The main view, without the minimap's corner and the band of the heads-up
@@ -107,12 +81,12 @@ TEST_F(CameraE2E, EachModeShowsItsOwnPictureAndTheMinimapItsOwn)
         if (mode > 0)
             screen.tap(w, XK_v);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        modes.push_back(snapshot(screen.display(), w));
+        modes.push_back(windowSnapshot(screen.display(), w));
         ASSERT_FALSE(modes.back().pixels.empty()) << "no picture of mode " << mode;
     }
     screen.tap(w, XK_v);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Snapshot again = snapshot(screen.display(), w);
+    Snapshot again = windowSnapshot(screen.display(), w);
     ASSERT_FALSE(again.pixels.empty());
 
     EXPECT_GT(mainViewChanged(modes[0], modes[1]), 0.2) << "first person to behind the player";

@@ -1,5 +1,6 @@
 // The real game binary under an X display, driven by real key events
-// (XTest): its console, its window, its menu and its end.
+// (XTest): its console, its window (also on the full screen), its menu and
+// its end.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
@@ -62,6 +63,23 @@ std::string prepareDataDir(const TempDir &dir)
         fs::copy(data, dir.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     writeStageMaps(dir.path(), 1, {"~~~~~~~", "~P.O.E~", "~~~~~~~"});
     return dir.path();
+}
+
+struct Area {
+    int x, y, width, height;
+    bool operator==(const Area &o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
+};
+
+// The window's area in root coordinates.
+Area areaOf(Display *d, Window w)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a))
+        return {0, 0, 0, 0};
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    return {x, y, a.width, a.height};
 }
 
 class GameE2E : public ::testing::Test {
@@ -166,4 +184,63 @@ TEST_F(GameE2E, LetterReleasedWithShiftHeldStopsTheWalk)
 
     screen.tap(w, XK_w, 3000);
     EXPECT_TRUE(waitFor(menuShown, 20.0)) << "walking into the water did not lose the stage";
+}
+
+// With --fullscreen the window covers the screen, and the menu, the main
+// view and the minimap are laid out on the screen's size.
+TEST_F(GameE2E, FullscreenCoversTheScreenWithTheMinimapAtAFifth)
+{
+    prepareDataDir(dir);
+    // The enemy stands far from the player, so the stage stays undecided.
+    writeStageMaps(dir.path(), 1, {"~~~~~~~~~~~~~",
+                                   "~..........E~",
+                                   "~...........~",
+                                   "~....#......~",
+                                   "~.O.........~",
+                                   "~...P...X...~",
+                                   "~...........~",
+                                   "~~~~~~~~~~~~~"});
+    Game game(GAME_BINARY, dir.path(), "", {"--fullscreen"});
+    Display *d = screen.display();
+    Window w = screen.waitForWindow(TITLE, 30);
+    ASSERT_NE(w, 0u);
+    const Area whole = {0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
+    EXPECT_TRUE(waitFor([&] { return areaOf(d, w) == whole; }, 10))
+        << "window at " << areaOf(d, w).x << ", " << areaOf(d, w).y << ", " << areaOf(d, w).width << " x "
+        << areaOf(d, w).height;
+    ASSERT_TRUE(game.waitForOutput("MODELOS........................OK", 60)) << game.output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    // The menu's title starts at (W/2 - 200, H - H/8) of the screen.
+    const int W = whole.width, H = whole.height;
+    Picture menu(d, w);
+    ASSERT_TRUE(menu.valid());
+    EXPECT_GT(menu.count(W / 2 - 200, H - H / 8 - 4, W / 2 + 220, H - H / 8 + 26, isRed), 100);
+    EXPECT_EQ(menu.count(W / 2 - 240, H - H / 8 - 4, W / 2 - 201, H - H / 8 + 26, isLit), 0);
+
+    screen.tap(w, XK_Return);
+    ASSERT_TRUE(game.waitForOutput("MAPA SUPERIOR..................OK", 20)) << game.output();
+    // First person, then overhead after two presses of v: the main view
+    // changes everywhere, the minimap (straight above the player in either
+    // mode) nowhere. The bands just outside its corner changed, so it ends
+    // exactly at a fifth of the screen.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Snapshot firstPerson = snapshot(d, w);
+    screen.tap(w, XK_v);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    screen.tap(w, XK_v);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Snapshot overhead = snapshot(d, w);
+    ASSERT_EQ(firstPerson.width, W);
+    ASSERT_EQ(firstPerson.height, H);
+    ASSERT_EQ(overhead.width, W);
+    ASSERT_EQ(overhead.height, H);
+    const int MW = W / 5, MH = H / 5;
+    EXPECT_LT(changed(firstPerson, overhead, 0, 0, MW, MH), 0.01) << "the minimap";
+    EXPECT_GT(changed(firstPerson, overhead, MW, 0, MW + 4, MH), 0.9) << "right of the minimap";
+    EXPECT_GT(changed(firstPerson, overhead, 0, MH, MW, MH + 4), 0.9) << "above the minimap";
+    EXPECT_GT(changed(firstPerson, overhead, MW, MH, W, H), 0.5) << "the main view";
+
+    screen.tap(w, XK_Escape);
+    EXPECT_EQ(game.waitForExit(20), 0);
 }

@@ -197,3 +197,32 @@ int Picture::count(int x0, int y0, int x1, int y1, bool (*colour)(Rgb)) const
             n += colour(at(x, y)) ? 1 : 0;
     return n;
 }
+
+Snapshot snapshot(Display *d, Window w)
+{
+    Picture picture(d, w);
+    Snapshot s;
+    if (!picture.valid())
+        return s;
+    s.width = picture.width;
+    s.height = picture.height;
+    s.pixels.reserve((size_t)s.width * s.height);
+    for (int y = 0; y < s.height; y++)
+        for (int x = 0; x < s.width; x++)
+            s.pixels.push_back(picture.at(x, y));
+    return s;
+}
+
+bool differ(const Rgb &a, const Rgb &b)
+{
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+}
+
+double changed(const Snapshot &a, const Snapshot &b, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++)
+            n += differ(a.at(x, y), b.at(x, y));
+    return (double)n / ((x1 - x0) * (y1 - y0));
+}

@@ -86,4 +86,18 @@ private:
     XImage *image_ = nullptr;
 };
 
+// A window's pixels kept after the picture is gone, addressed as Picture.
+struct Snapshot {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;
+    const Rgb &at(int x, int y) const { return pixels[(size_t)y * width + x]; }
+};
+// Empty (no pixels) when the window cannot be read.
+Snapshot snapshot(Display *d, Window w);
+
+// Two colours that differ clearly, not by a shade.
+bool differ(const Rgb &a, const Rgb &b);
+// Share of the pixels of [x0, x1) x [y0, y1) that differ between two snapshots.
+double changed(const Snapshot &a, const Snapshot &b, int x0, int y0, int x1, int y1);
+
 #endif
