@@ -8,6 +8,7 @@
 
 #include "frame.h"
 #include "gamepad.h"
+#include "glm_context.h"
 #include "island.h"
 #include "state.h"
 
@@ -44,6 +45,7 @@ public:
         glutInitWindowPosition(windowXPos, windowYPos);
         mainWindowId = glutCreateWindow("TREMORANT II: Plums and Quinces");
         glutDisplayFunc(drawNothing);
+        keepDriverLoaded();
 
         data_ = new TempDir;
         fs::copy(fs::path(PROJECT_SOURCE_DIR_PATH) / "data", data_->path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);

@@ -230,20 +230,20 @@ TEST_F(Pad, KeyboardAndPadHoldTheSameFlag)
     }
 }
 
-// A pad unplugged while walking toward the sea lets go of its flags: the
-// plum stops instead of walking on into the water.
+// A pad unplugged while running toward the sea lets go of its flags: the
+// plum stops a step from the shore instead of running on into the water.
 TEST_F(Pad, UnpluggedWhileWalkingStops)
 {
-    beginPlay(FIELD);
+    beginPlay({"~~~~~~~~", "~E#....~", "~#.....~", "~.....P~", "~~~~~~~~"});
     VirtualPad pad;
     pad.stick(0, -32768);
     pad.press(SDL_CONTROLLER_BUTTON_X);
-    EXPECT_GT(walked(20), 1.9f) << "running";
+    EXPECT_NEAR(1.0f, walked(10), 0.11f) << "running";
     pad.unplug();
     frame();
     EXPECT_EQ(0, gamepadCount());
     EXPECT_EQ("", heldFlags());
-    EXPECT_EQ(0.0f, walked(150));
+    EXPECT_EQ(0.0f, walked(40));
     EXPECT_FALSE(fellWater);
 }
 

@@ -25,14 +25,22 @@ int cracks()
 }
 
 // Runs frames until done() holds; false when it still fails after limit frames.
-bool framesUntil(bool (*done)(), int limit)
+bool framesUntil(bool (*done)(), int limit, void (*run)() = frame)
 {
     for (int f = 0; f < limit; f++) {
-        frame();
+        run();
         if (done())
             return true;
     }
     return false;
+}
+
+// The game's frame without its pictures, for long stretches on the way to
+// what a test is about: the pad poll, then the headless frame driver.
+void frameWithoutPictures()
+{
+    gamepadPoll();
+    runFrame();
 }
 
 class PadPlay : public ::testing::Test {
@@ -58,9 +66,9 @@ TEST_F(PadPlay, PressCarriedFromTheMenuDoesNotCrack)
     beginStage(1);
     VirtualPad pad;
     pad.stick(0, 32767);  // backward into the sea
-    ASSERT_TRUE(framesUntil([] { return fellWater; }, 200));
+    ASSERT_TRUE(framesUntil([] { return fellWater; }, 200, frameWithoutPictures));
     pad.stick(0, 0);
-    ASSERT_TRUE(framesUntil([] { return onMenu; }, 300));
+    ASSERT_TRUE(framesUntil([] { return onMenu; }, 300, frameWithoutPictures));
     frame();
     ASSERT_TRUE(spaceFlag) << "the countdown left the crack ready for a press";
 
