@@ -1,8 +1,10 @@
-// The model library on a large model: reading a generated OBJ file of about
-// a million vertices, normals and texture coordinates with v/vt/vn faces
-// (166 MB), next to tinyobjloader reading the same file; welding and
-// vertex normals on that model; and the run-length TGA decoder on a
-// 1024 x 1024 image. Throughputs are in bytes per second of the file.
+// The model library on large models: glmReadOBJ next to tinyobjloader on
+// three generated OBJ files (a 166 MB grid with v/vt/vn faces, a scan-like
+// mesh of a million vertices with plain triangles, a file of thousands of
+// groups and materials), each with transparent huge pages as the system
+// sets them and disabled for the process; welding and vertex normals on
+// the grid's model; and the run-length TGA decoder on a 1024 x 1024 image.
+// Throughputs are in bytes per second of the file.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,8 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -29,85 +33,195 @@
 
 namespace {
 
-const int side = 1000; // vertices per side of the grid
-
 long fileSize(const std::string &path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0 ? (long)info.st_size : -1;
 }
 
-// A wavy grid: side x side vertices, each with its own normal and texture
-// coordinate, joined by quads written as v/vt/vn corners. Written once.
-const std::string &largeObj()
+std::string benchPath(const char *name)
 {
-    static std::string path;
-    if (!path.empty())
-        return path;
     const char *dir = getenv("TMPDIR");
-    path = std::string(dir ? dir : "/tmp") + "/tremorant_bench_grid.obj";
-    if (fileSize(path) > 0)
-        return path;
-    std::string tmp = path + ".part";
-    FILE *out = fopen(tmp.c_str(), "w");
-    for (int y = 0; y < side; y++)
-        for (int x = 0; x < side; x++)
-            fprintf(out, "v %f %f %f\n", x / (double)(side - 1), 0.1 * sin(x * 0.05) * cos(y * 0.07),
-                    y / (double)(side - 1));
-    for (int y = 0; y < side; y++) {
-        for (int x = 0; x < side; x++) {
-            double nx = -0.005 * cos(x * 0.05), nz = 0.007 * sin(y * 0.07), l = sqrt(nx * nx + 1 + nz * nz);
-            fprintf(out, "vn %f %f %f\n", nx / l, 1 / l, nz / l);
-        }
-    }
-    for (int y = 0; y < side; y++)
-        for (int x = 0; x < side; x++)
-            fprintf(out, "vt %f %f\n", x / (double)(side - 1), y / (double)(side - 1));
-    fprintf(out, "g grid\n");
-    for (int y = 0; y + 1 < side; y++) {
-        for (int x = 0; x + 1 < side; x++) {
-            int a = y * side + x + 1, b = a + 1, c = a + side + 1, d = a + side;
-            fprintf(out, "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, b, b, b, c, c, c, d, d, d);
-        }
-    }
-    fclose(out);
-    rename(tmp.c_str(), path.c_str());
-    return path;
+    return std::string(dir ? dir : "/tmp") + "/" + name;
 }
 
-void BM_glmReadOBJ(benchmark::State &state)
+// Writes a generated file once: later runs reuse it.
+const std::string &generated(std::string *path, const char *name, const std::function<void(FILE *)> &write)
 {
-    const std::string &path = largeObj();
-    for (auto _ : state) {
-        GLMmodel *model = glmReadOBJ(path.c_str());
-        benchmark::DoNotOptimize(model->numtriangles);
-        glmDelete(model);
-    }
+    if (!path->empty())
+        return *path;
+    *path = benchPath(name);
+    if (fileSize(*path) > 0)
+        return *path;
+    std::string tmp = *path + ".part";
+    FILE *out = fopen(tmp.c_str(), "w");
+    write(out);
+    fclose(out);
+    rename(tmp.c_str(), path->c_str());
+    return *path;
+}
+
+// (a) A wavy grid: side x side vertices, each with its own normal and
+// texture coordinate, joined by quads written as v/vt/vn corners (166 MB).
+const std::string &gridObj()
+{
+    static std::string path;
+    return generated(&path, "tremorant_bench_grid.obj", [](FILE *out) {
+        const int side = 1000;
+        for (int y = 0; y < side; y++)
+            for (int x = 0; x < side; x++)
+                fprintf(out, "v %f %f %f\n", x / (double)(side - 1), 0.1 * sin(x * 0.05) * cos(y * 0.07),
+                        y / (double)(side - 1));
+        for (int y = 0; y < side; y++) {
+            for (int x = 0; x < side; x++) {
+                double nx = -0.005 * cos(x * 0.05), nz = 0.007 * sin(y * 0.07), l = sqrt(nx * nx + 1 + nz * nz);
+                fprintf(out, "vn %f %f %f\n", nx / l, 1 / l, nz / l);
+            }
+        }
+        for (int y = 0; y < side; y++)
+            for (int x = 0; x < side; x++)
+                fprintf(out, "vt %f %f\n", x / (double)(side - 1), y / (double)(side - 1));
+        fprintf(out, "g grid\n");
+        for (int y = 0; y + 1 < side; y++) {
+            for (int x = 0; x + 1 < side; x++) {
+                int a = y * side + x + 1, b = a + 1, c = a + side + 1, d = a + side;
+                fprintf(out, "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, b, b, b, c, c, c, d, d, d);
+            }
+        }
+    });
+}
+
+// (b) Like a scanned surface: 1024 x 1024 jittered vertices with six
+// decimals, of irregular length and sign, as "v" lines, and the triangles
+// between them as "f a b c", nothing else (85 MB).
+const std::string &scanObj()
+{
+    static std::string path;
+    return generated(&path, "tremorant_bench_scan.obj", [](FILE *out) {
+        const int side = 1024;
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> jitter(-0.4, 0.4);
+        for (int y = 0; y < side; y++)
+            for (int x = 0; x < side; x++)
+                fprintf(out, "v %.6f %.6f %.6f\n", (x + jitter(random)) * 0.13 - 66.5,
+                        12.0 * sin(x * 0.013) * cos(y * 0.021) + 0.05 * jitter(random),
+                        (y + jitter(random)) * 0.11 - 3.0);
+        for (int y = 0; y + 1 < side; y++) {
+            for (int x = 0; x + 1 < side; x++) {
+                int a = y * side + x + 1, b = a + 1, c = a + side + 1, d = a + side;
+                fprintf(out, "f %d %d %d\nf %d %d %d\n", a, b, c, a, c, d);
+            }
+        }
+    });
+}
+
+// (c) Many groups and materials: 8,301 runs of 30 v//vn quads, each run
+// opened by a "g" statement naming one of 4,000 groups and a "usemtl"
+// naming one of the 64 materials of its library (30 MB).
+const std::string &groupsObj()
+{
+    static std::string path;
+    static std::string library;
+    generated(&library, "tremorant_bench_groups.mtl", [](FILE *out) {
+        for (int m = 0; m < 64; m++)
+            fprintf(out, "newmtl material_%02d\nKd %.3f %.3f %.3f\nKa 0.1 0.1 0.1\nKs 0.5 0.5 0.5\nNs 20\n\n", m,
+                    (m % 4) / 3.0, (m / 4 % 4) / 3.0, (m / 16) / 3.0);
+    });
+    return generated(&path, "tremorant_bench_groups.obj", [](FILE *out) {
+        const int side = 500, runs = 8301, quadsPerRun = 30, groups = 4000;
+        fprintf(out, "mtllib tremorant_bench_groups.mtl\n");
+        for (int y = 0; y < side; y++)
+            for (int x = 0; x < side; x++)
+                fprintf(out, "v %f %f %f\n", x * 0.01, 0.2 * sin(x * 0.03 + y * 0.05), y * 0.01);
+        for (int y = 0; y < side; y++)
+            for (int x = 0; x < side; x++)
+                fprintf(out, "vn %f %f %f\n", 0.1 * cos(x * 0.03), 0.99, 0.1 * sin(y * 0.05));
+        std::mt19937 random(7);
+        int quad = 0;
+        for (int run = 0; run < runs; run++) {
+            // Every name once, then names again at random.
+            int group = run < groups ? (run * 1237) % groups : (int)(random() % groups);
+            fprintf(out, "g part_%04d\nusemtl material_%02d\n", group, (int)(random() % 64));
+            for (int q = 0; q < quadsPerRun; q++, quad = (quad + 1) % ((side - 1) * (side - 1))) {
+                int a = quad / (side - 1) * side + quad % (side - 1) + 1, b = a + 1, c = a + side + 1, d = a + side;
+                fprintf(out, "f %d//%d %d//%d %d//%d %d//%d\n", a, a, b, b, c, c, d, d);
+            }
+        }
+    });
+}
+
+struct Input {
+    const char *name;
+    const std::string &(*path)();
+};
+const Input inputs[] = {{"grid", gridObj}, {"scan", scanObj}, {"groups", groupsObj}};
+
+// Transparent huge pages as the system sets them, or disabled for the
+// process (the flag is read at each page fault, so it can change between
+// benchmarks). Restored to the system's setting when the benchmark ends.
+struct HugePages {
+    explicit HugePages(bool disabled) { prctl(PR_SET_THP_DISABLE, disabled ? 1 : 0, 0, 0, 0); }
+    ~HugePages() { prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0); }
+};
+
+std::string directoryOf(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+void readWithGlm(const std::string &path)
+{
+    GLMmodel *model = glmReadOBJ(path.c_str());
+    benchmark::DoNotOptimize(model->numtriangles);
+    glmDelete(model);
+}
+
+void readWithTinyobj(const std::string &path)
+{
+    tinyobj::attrib_t attrib;
+    std::vector<tinyobj::shape_t> shapes;
+    std::vector<tinyobj::material_t> materials;
+    std::string warn, err;
+    bool ok = tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, path.c_str(), directoryOf(path).c_str());
+    benchmark::DoNotOptimize(ok);
+}
+
+void readBenchmark(benchmark::State &state, const Input &input, void (*read)(const std::string &), bool thpDisabled)
+{
+    const std::string &path = input.path();
+    HugePages hugePages(thpDisabled);
+    for (auto _ : state)
+        read(path);
     state.SetBytesProcessed(state.iterations() * fileSize(path));
 }
-BENCHMARK(BM_glmReadOBJ)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Each reader on each input in each setting: glmReadOBJ/grid/thp:system
+// and so on. One iteration a repetition: a read of the grid by
+// tinyobjloader takes seconds.
+const int registered = [] {
+    const struct {
+        const char *name;
+        void (*read)(const std::string &);
+    } readers[] = {{"glmReadOBJ", readWithGlm}, {"tinyobj", readWithTinyobj}};
+    for (const Input &input : inputs)
+        for (bool disabled : {false, true})
+            for (const auto &reader : readers) {
+                std::string name = std::string(reader.name) + "/" + input.name + (disabled ? "/thp:disabled" : "/thp:system");
+                benchmark::RegisterBenchmark(name.c_str(), readBenchmark, input, reader.read, disabled)
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(1)
+                    ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
+                    ->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); });
+            }
+    return 0;
+}();
 
 GLMmodel *largeModel()
 {
-    static GLMmodel *model = glmReadOBJ(largeObj().c_str());
+    static GLMmodel *model = glmReadOBJ(gridObj().c_str());
     return model;
 }
-
-void BM_tinyobjLoadObj(benchmark::State &state)
-{
-    const std::string &path = largeObj();
-    for (auto _ : state) {
-        tinyobj::attrib_t attrib;
-        std::vector<tinyobj::shape_t> shapes;
-        std::vector<tinyobj::material_t> materials;
-        std::string warn, err;
-        bool ok = tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, path.c_str());
-        benchmark::DoNotOptimize(ok);
-    }
-    state.SetBytesProcessed(state.iterations() * fileSize(path));
-}
-BENCHMARK(BM_tinyobjLoadObj)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
 
 // Welds a fresh copy of the vertices each time, with a tolerance that joins
 // the grid's neighbours in x and z now and then (spacing about 0.001).

@@ -39,13 +39,6 @@ char *glmStrndup(const char *text, size_t length);
 // Directory of path (glmDirName) followed by name: a new text.
 char *glmPathBeside(const char *path, const char *name);
 
-// Moves a heap block to one of bytes bytes, keeping its first kept bytes
-// (block may be null). Blocks of megabytes are backed by huge pages where
-// the system offers them: writing fresh memory a 4 KB page at a time costs
-// more than parsing the text that fills it. The result is released with
-// free like any other block.
-void *glmGrow(void *block, size_t kept, size_t bytes);
-
 // The whole of a file, read into a heap block.
 struct GLMfile {
     char *data;
@@ -185,6 +178,32 @@ static inline float glmDivideByPowerOfTen(uint32_t mantissa, int k)
 {
     static const double inverses[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
     return (float)((double)mantissa * inverses[k]);
+}
+
+// mantissa / 10^k rounded to the nearest float, as strtof rounds the
+// decimal it comes from, for a mantissa below 2^53 and k up to 22 (both
+// exact doubles). The quotient in double precision is correctly rounded;
+// rounding it again to float can only go wrong where it has landed exactly
+// halfway between two floats (its 29 low bits a one and zeros) while the
+// true quotient is not there: the sign of the product's error then tells
+// which way the true quotient lies, and the double is moved that way.
+static inline float glmDecimalToFloat(uint64_t mantissa, int k)
+{
+    if (mantissa <= (1u << 24) && k <= 10)
+        return glmDivideByPowerOfTen((uint32_t)mantissa, k);
+    static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double quotient = (double)mantissa / powers[k];
+    uint64_t bits;
+    memcpy(&bits, &quotient, sizeof bits);
+    if ((bits & 0x1FFFFFFFu) == 0x10000000u) {
+        double error = __builtin_fma(quotient, powers[k], -(double)mantissa);
+        if (error != 0.0) {
+            bits += error > 0.0 ? (uint64_t)-1 : 1;
+            memcpy(&quotient, &bits, sizeof bits);
+        }
+    }
+    return (float)quotient;
 }
 
 // scanf "%f" (decimal, infinity and nan forms).

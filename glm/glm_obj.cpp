@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <vector>
 
@@ -24,17 +26,26 @@ GLMgroup *glmFindGroup(GLMmodel *model, const char *name)
     return nullptr;
 }
 
-GLMgroup *glmAddGroup(GLMmodel *model, const char *name)
+// A new group of that name, at the head of the list.
+static GLMgroup *newGroup(GLMmodel *model, const char *name, size_t length)
 {
-    GLMgroup *group = glmFindGroup(model, name);
-    if (group)
-        return group;
-    group = (GLMgroup *)calloc(1, sizeof(GLMgroup));
-    group->name = glmStrdup(name);
+    GLMgroup *group = (GLMgroup *)calloc(1, sizeof(GLMgroup));
+    group->name = glmStrndup(name, length);
     group->next = model->groups;
     model->groups = group;
     model->numgroups++;
     return group;
+}
+
+GLMgroup *glmAddGroup(GLMmodel *model, const char *name)
+{
+    GLMgroup *group = glmFindGroup(model, name);
+    return group ? group : newGroup(model, name, strlen(name));
+}
+
+static void reportMissingMaterial(const char *name)
+{
+    printf("glmFindMaterial():  can't find material \"%s\".\n", name);
 }
 
 GLuint glmFindMaterial(GLMmodel *model, const char *name)
@@ -43,8 +54,27 @@ GLuint glmFindMaterial(GLMmodel *model, const char *name)
         if (strcmp(model->materials[i].name, name) == 0)
             return i;
     }
-    printf("glmFindMaterial():  can't find material \"%s\".\n", name);
+    reportMissingMaterial(name);
     return 0;
+}
+
+// The reader's own index of the groups by name, beside the model's list:
+// a file may select thousands of groups thousands of times, and the list
+// is searched from its head. The keys are the groups' own names. The
+// reader makes every group through it, so no name is in the list twice and
+// the group found is the one glmFindGroup finds.
+struct GroupIndex {
+    std::unordered_map<std::string_view, GLMgroup *> byName;
+};
+
+static GLMgroup *addIndexedGroup(GroupIndex *index, GLMmodel *model, const char *name, size_t length)
+{
+    auto found = index->byName.find(std::string_view(name, length));
+    if (found != index->byName.end())
+        return found->second;
+    GLMgroup *group = newGroup(model, name, length);
+    index->byName.emplace(std::string_view(group->name, length), group);
+    return group;
 }
 
 // ---- The text, a piece at a time ---------------------------------------------
@@ -73,15 +103,13 @@ static bool continuesAStatement(char c)
     return glmIsSpace(c) || (c >= '0' && c <= '9') || c == '+' || c == '-';
 }
 
-// Where the last piece in data[0, filled) may end; 0 when nowhere.
+// Where the last piece in data[0, filled) may end; 0 when nowhere. A
+// place is found within a line or two of the end.
 static size_t pieceEnd(const char *data, size_t filled)
 {
-    size_t limit = filled;
-    while (const char *newline = (const char *)memrchr(data, '\n', limit)) {
-        size_t after = (size_t)(newline - data) + 1;
-        if (after < filled && !continuesAStatement(data[after]))
+    for (size_t after = filled; after-- > 1;) {
+        if (data[after - 1] == '\n' && !continuesAStatement(data[after]))
             return after;
-        limit = after - 1;
     }
     return 0;
 }
@@ -221,6 +249,7 @@ static const char *const kindNames[] = {"vertex", "texture coordinate", "normal"
 struct FirstPass {
     GLMmodel *model;
     mycallback *call;
+    GroupIndex groups;
     GLMgroup *group;
     size_t vertexRoom, normalRoom, texcoordRoom, triangleRoom; // elements allocated
     size_t textBytes;
@@ -232,25 +261,77 @@ struct FirstPass {
 // Makes room for one more element of size bytes in an array that holds
 // used elements (slot 0 included). An array starts with room for as many
 // bytes as the text has (few models hold more in one array) and grows
-// fourfold: each growth copies it to fresh pages, while address space
-// never written costs nothing.
+// fourfold. Room never written is address space only: no page of it is
+// touched, and the array is cut to its size at the end without a copy
+// (a block this large is a mapping of its own, which realloc moves and
+// cuts in the page tables).
 static void *growFor(void *array, size_t used, size_t *room, size_t size, size_t textBytes)
 {
     if (used < *room)
         return array;
-    size_t kept = *room * size;
     if (*room == 0) {
         // The file's length is a hint only: a sparse file may claim more
         // than memory holds.
         *room = std::max(textBytes / size, (size_t)1024);
-        void *first = glmGrow(nullptr, 0, *room * size);
+        void *first = malloc(*room * size);
         if (first || *room == 1024)
             return first;
         *room = 1024;
     } else {
         *room *= 4;
     }
-    return glmGrow(array, kept, *room * size);
+    return realloc(array, *room * size);
+}
+
+// A real in its plain form at p: an optional '-', digits and optionally a
+// point and more digits, fifteen digits at most. Gives the float strtof
+// gives and returns where the real stops; null for any other text.
+static inline const char *plainReal(const char *p, const char *end, float *value)
+{
+    bool negative = p < end && *p == '-';
+    p += negative;
+    const char *digits = p;
+    uint64_t mantissa = 0;
+    p = glmScanDigits(p, end, &mantissa);
+    size_t count = (size_t)(p - digits);
+    int fractionDigits = 0;
+    if (p < end && *p == '.') {
+        const char *fraction = ++p;
+        p = glmScanDigits(p, end, &mantissa);
+        fractionDigits = (int)(p - fraction);
+        if (fractionDigits == 0)
+            return nullptr;
+    }
+    count += (size_t)fractionDigits;
+    if (count == 0 || count > 15)
+        return nullptr;
+    float f = mantissa ? glmDecimalToFloat(mantissa, fractionDigits) : 0.0f;
+    *value = negative ? -f : f;
+    return p;
+}
+
+// A line end, "\n" or "\r\n", at p: returns the start of the next line, or
+// null.
+static inline const char *lineEnd(const char *p, const char *end)
+{
+    p += p < end && *p == '\r';
+    return p < end && *p == '\n' ? p + 1 : nullptr;
+}
+
+// The rest of a "v", "vn" or "vt" line in its plain form: width reals in
+// their plain form, each after one blank, and the line end. Reads them as
+// glmScanLineFloats would; false, with nothing read, for any other text.
+static inline bool plainVector(GLMscan *s, GLfloat *v, int width)
+{
+    const char *p = s->p;
+    for (int i = 0; i < width; i++) {
+        if (p >= s->end || *p != ' ' || !(p = plainReal(p + 1, s->end, &v[i])))
+            return false;
+    }
+    if (!(p = lineEnd(p, s->end)))
+        return false;
+    s->p = p;
+    return true;
 }
 
 static void readVector(const FirstPass *pass, GLMscan *s, GLfloat **array, GLuint *count, size_t *room, int width)
@@ -259,8 +340,10 @@ static void readVector(const FirstPass *pass, GLMscan *s, GLfloat **array, GLuin
     if (*count == 0) // slot 0: what corners without this kind of index point at
         memset(*array, 0, width * sizeof(GLfloat));
     GLfloat *v = *array + (size_t)width * ++*count;
-    memset(v, 0, width * sizeof(GLfloat));
-    glmScanLineFloats(s, v, width);
+    if (!plainVector(s, v, width)) {
+        memset(v, 0, width * sizeof(GLfloat));
+        glmScanLineFloats(s, v, width);
+    }
 }
 
 static inline void noteIndex(FirstPass *pass, GLuint triangle, int corner, int kind, int value)
@@ -289,7 +372,8 @@ static inline void storeCorner(FirstPass *pass, GLuint t, int corner, FaceForm f
     }
 }
 
-// A new triangle at the end of the model's list and of the current group's.
+// A new triangle, all zeros, at the end of the model's list and of the
+// current group's.
 static GLuint newTriangle(FirstPass *pass)
 {
     GLMmodel *model = pass->model;
@@ -301,9 +385,114 @@ static GLuint newTriangle(FirstPass *pass)
     // A group's list grows through powers of two from 4.
     GLuint n = group->numtriangles;
     if (n == 0 || (n >= 4 && (n & (n - 1)) == 0))
-        group->triangles = (GLuint *)glmGrow(group->triangles, sizeof(GLuint) * n, sizeof(GLuint) * (n ? 2 * n : 4));
+        group->triangles = (GLuint *)realloc(group->triangles, sizeof(GLuint) * (n ? 2 * n : 4));
     group->triangles[group->numtriangles++] = t;
     return t;
+}
+
+// ---- Faces in their plain form -------------------------------------------------
+// Most faces are written one way: corners of positive indices parted by one
+// blank, all in the form of the first, ended by the line end. Those are read
+// here in one go; any other face is left to readFace, which reads every
+// face the way scanf reads it. Both give the same triangles.
+
+enum { PLAIN_CORNERS = 16 };
+
+// An index of one to nine digits, not 0.
+static inline const char *plainIndex(const char *p, const char *end, int *value)
+{
+    const char *digits = p;
+    uint64_t n = 0;
+    p = glmScanDigits(p, end, &n);
+    if (p == digits || p - digits > 9 || n == 0)
+        return nullptr;
+    *value = (int)n;
+    return p;
+}
+
+// A corner "a", "a/b", "a/b/c" or "a//c" as form writes it.
+static inline const char *plainCorner(const char *p, const char *end, FaceForm form, Corner *c)
+{
+    if (!(p = plainIndex(p, end, &c->v)))
+        return nullptr;
+    switch (form) {
+    case FACE_V:
+        return p;
+    case FACE_VT:
+        return p < end && *p == '/' ? plainIndex(p + 1, end, &c->t) : nullptr;
+    case FACE_VN:
+        return end - p > 2 && p[0] == '/' && p[1] == '/' ? plainIndex(p + 2, end, &c->n) : nullptr;
+    case FACE_VTN:
+        if (!(p < end && *p == '/' && (p = plainIndex(p + 1, end, &c->t))))
+            return nullptr;
+        return p < end && *p == '/' ? plainIndex(p + 1, end, &c->n) : nullptr;
+    }
+    return nullptr;
+}
+
+// The form a plain first corner at p is written in, by its slashes.
+static inline FaceForm plainForm(const char *p, const char *end)
+{
+    while (p < end && (unsigned)(*p - '0') <= 9)
+        p++;
+    if (p >= end || *p != '/')
+        return FACE_V;
+    if (++p < end && *p == '/')
+        return FACE_VN;
+    while (p < end && (unsigned)(*p - '0') <= 9)
+        p++;
+    return p < end && *p == '/' ? FACE_VTN : FACE_VT;
+}
+
+// Reads the rest of an "f" line, from the blank after the keyword, when the
+// face is in its plain form and nothing after its line end could continue
+// it (scanf reads corners on over line ends); false, with nothing read, for
+// any other face.
+static bool readPlainFace(FirstPass *pass, GLMscan *s)
+{
+    const char *p = s->p, *end = s->end;
+    Corner corners[PLAIN_CORNERS];
+    FaceForm form = plainForm(p + 1, end);
+    int count = 0;
+    for (;;) {
+        if (count == PLAIN_CORNERS || p >= end || *p != ' ')
+            return false;
+        corners[count] = {0, 0, 0};
+        if (!(p = plainCorner(p + 1, end, form, &corners[count++])))
+            return false;
+        if (const char *next = lineEnd(p, end)) {
+            if (next < end && continuesAStatement(*next))
+                return false;
+            p = next;
+            break;
+        }
+    }
+    if (count < 3)
+        return false;
+    GLuint *highest = pass->highest;
+    for (int i = 0; i < count; i++) {
+        highest[KIND_VERTEX] = std::max(highest[KIND_VERTEX], (GLuint)corners[i].v);
+        highest[KIND_TEXCOORD] = std::max(highest[KIND_TEXCOORD], (GLuint)corners[i].t);
+        highest[KIND_NORMAL] = std::max(highest[KIND_NORMAL], (GLuint)corners[i].n);
+    }
+    // A fan around the first corner; only its first triangle has the
+    // facet and neighbour slots unset.
+    const Corner &first = corners[0];
+    for (int i = 1; i + 1 < count; i++) {
+        GLuint added = newTriangle(pass);
+        GLMtriangle *triangle = &pass->model->triangles[added];
+        const Corner &b = corners[i], &c = corners[i + 1];
+        const GLuint v[3] = {(GLuint)first.v, (GLuint)b.v, (GLuint)c.v};
+        const GLuint t[3] = {(GLuint)first.t, (GLuint)b.t, (GLuint)c.t};
+        const GLuint n[3] = {(GLuint)first.n, (GLuint)b.n, (GLuint)c.n};
+        memcpy(triangle->vindices, v, sizeof v);
+        memcpy(triangle->tindices, t, sizeof t);
+        memcpy(triangle->nindices, n, sizeof n);
+        if (i == 1)
+            triangle->findex = triangle->vecini[0] = triangle->vecini[1] = triangle->vecini[2] = GLM_NO_INDEX;
+    }
+    s->p = p;
+    return true;
 }
 
 // Reads a face into a fan of triangles around its first corner.
@@ -341,14 +530,17 @@ static void readFace(FirstPass *pass, GLMscan *s)
     }
 }
 
-// The group name a "g" statement gives: the rest of its line without its
-// last character (the line end).
-static char *groupName(GLMscan *s)
+// Selects the group a "g" statement names: the rest of its line without
+// its last character (the line end), up to a zero byte if it holds one.
+static void readGroup(FirstPass *pass, GLMscan *s)
 {
     const char *rest;
     size_t length;
     glmRestOfLine(s, &rest, &length);
-    return glmStrndup(rest, length > 0 ? length - 1 : 0);
+    length = length > 0 ? length - 1 : 0;
+    if (const char *zero = (const char *)memchr(rest, '\0', length))
+        length = (size_t)(zero - rest);
+    pass->group = addIndexedGroup(&pass->groups, pass->model, rest, length);
 }
 
 static bool readMaterialLibrary(GLMmodel *model, GLMscan *s, mycallback *call)
@@ -415,6 +607,30 @@ static bool glmFirstPass(FirstPass *pass, Text *text)
     const char *word, *rest;
     size_t length, restLength;
     for (;;) {
+        // The common statements, "v", "vn", "vt" and "f" followed by a
+        // blank, at the start of their line.
+        if (s.end - s.p >= 3 && s.p[0] == 'v') {
+            if (s.p[1] == ' ') {
+                s.p++;
+                readVector(pass, &s, &model->vertices, &model->numvertices, &pass->vertexRoom, 3);
+                continue;
+            }
+            if (s.p[2] == ' ' && s.p[1] == 'n') {
+                s.p += 2;
+                readVector(pass, &s, &model->normals, &model->numnormals, &pass->normalRoom, 3);
+                continue;
+            }
+            if (s.p[2] == ' ' && s.p[1] == 't') {
+                s.p += 2;
+                readVector(pass, &s, &model->texcoords, &model->numtexcoords, &pass->texcoordRoom, 2);
+                continue;
+            }
+        } else if (s.end - s.p >= 2 && s.p[0] == 'f' && s.p[1] == ' ') {
+            s.p++;
+            if (readPlainFace(pass, &s))
+                continue;
+            s.p--;
+        }
         if (!glmNextWord(&s, &word, &length)) {
             if (text->atEnd)
                 break;
@@ -440,18 +656,15 @@ static bool glmFirstPass(FirstPass *pass, Text *text)
             break;
         case 'u': {
             glmRestOfLine(&s, &rest, &restLength);
-            char *name = glmFirstWord(rest, restLength);
-            pass->notes.push_back({nullptr, name, model->numvertices});
-            free(name);
+            GLMscan line = {rest, rest + restLength};
+            glmNextWord(&line, &word, &length);
+            pass->notes.push_back({nullptr, std::string(word, length), model->numvertices});
             break;
         }
-        case 'g': {
-            char *name = groupName(&s);
-            pass->group = glmAddGroup(model, name);
-            free(name);
+        case 'g':
+            readGroup(pass, &s);
             pass->notes.push_back({pass->group, std::string(), model->numvertices});
             break;
-        }
         case 'f':
             // A face takes the next word as its first corner, even on a
             // later line.
@@ -496,15 +709,28 @@ static void reportProgress(SecondPass *pass, GLuint vertices)
     pass->reported = vertices;
 }
 
+// glmFindMaterial's answer for every name, through an index of the
+// materials by name (the first of a name wins, as in the search): a file
+// may select materials thousands of times.
 static void glmSecondPass(GLMmodel *model, GLMgroup *defaultGroup, const std::vector<Note> &notes, mycallback *call)
 {
+    std::unordered_map<std::string_view, GLuint> materials;
+    for (GLuint i = 0; i < model->nummaterials; i++)
+        materials.emplace(model->materials[i].name, i);
     SecondPass pass = {model, call, defaultGroup, 0, 0};
     for (const Note &note : notes) {
         reportProgress(&pass, note.vertices);
         if (note.group) {
             pass.group = note.group;
         } else {
-            pass.material = glmFindMaterial(model, note.material.c_str());
+            const char *name = note.material.c_str();
+            auto found = materials.find(std::string_view(name, strlen(name)));
+            if (found != materials.end()) {
+                pass.material = found->second;
+            } else {
+                reportMissingMaterial(name);
+                pass.material = 0;
+            }
         }
         pass.group->material = pass.material;
     }
@@ -545,8 +771,8 @@ GLMmodel *glmReadOBJ(const char *filename, mycallback *call)
     // The arrays are sized by the file's length where it has one.
     struct stat info;
     size_t textBytes = fstat(fileno(stream), &info) == 0 && info.st_size > 0 ? (size_t)info.st_size : 0;
-    FirstPass pass = {model, call, glmAddGroup(model, "default"), 0, 0, 0, 0, textBytes, {}, {0, 0, 0},
-                     {false, 0, 0, 0}};
+    FirstPass pass = {model, call, {}, nullptr, 0, 0, 0, 0, textBytes, {}, {0, 0, 0}, {false, 0, 0, 0}};
+    pass.group = addIndexedGroup(&pass.groups, model, "default", strlen("default"));
     GLMgroup *defaultGroup = pass.group;
     if (!glmFirstPass(&pass, &reading.text))
         return nullptr;

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,32 +84,6 @@ char *glmPathBeside(const char *path, const char *name)
     return joined;
 }
 
-// A block of megabytes is asked of malloc in a size that makes its mapping
-// a whole number of 2 MB pages (malloc adds a 16-byte header and rounds to
-// 4 KB pages), which the kernel places on a 2 MB boundary, and never below
-// 34 MB, so that malloc maps it on its own whatever its threshold has
-// become; address space never written costs nothing.
-void *glmGrow(void *block, size_t kept, size_t bytes)
-{
-    const size_t huge = (size_t)2 << 20, overhead = 4096 + 16;
-    if (bytes < 2 * huge)
-        return realloc(block, bytes);
-    size_t request = std::max((bytes + overhead + huge - 1) & ~(huge - 1), 17 * huge) - overhead;
-    char *grown = (char *)malloc(request);
-    if (!grown)
-        return nullptr;
-    // Advised before the copy, so that the copy too lands on huge pages
-    // (realloc would move the mapping to where they do not fit).
-#ifdef MADV_HUGEPAGE
-    uintptr_t start = (uintptr_t)grown & ~(uintptr_t)4095;
-    madvise((void *)start, (uintptr_t)grown + request - start, MADV_HUGEPAGE);
-#endif
-    if (kept)
-        memcpy(grown, block, kept);
-    free(block);
-    return grown;
-}
-
 GLMfile glmSlurp(FILE *file)
 {
     // A regular file is read in one go into a block one byte larger than
@@ -119,7 +92,7 @@ GLMfile glmSlurp(FILE *file)
     struct stat info;
     if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
         capacity = (size_t)info.st_size + 1;
-    GLMfile whole = {(char *)glmGrow(nullptr, 0, capacity), 0};
+    GLMfile whole = {(char *)malloc(capacity), 0};
     if (!whole.data) { // a sparse file may claim more than memory holds
         capacity = 1 << 16;
         whole.data = (char *)malloc(capacity);
@@ -128,7 +101,7 @@ GLMfile glmSlurp(FILE *file)
         whole.size += fread(whole.data + whole.size, 1, capacity - whole.size, file);
         if (whole.size < capacity)
             break;
-        whole.data = (char *)glmGrow(whole.data, whole.size, 2 * capacity);
+        whole.data = (char *)realloc(whole.data, 2 * capacity);
         capacity *= 2;
     }
     if (ferror(file))
@@ -165,9 +138,10 @@ static float outOfRange(const char *start, const char *stop)
     return negative ? -HUGE_VALF : HUGE_VALF;
 }
 
-// The common short decimal ("-0.123456", "12.5", "3e-2"): a mantissa up
-// to 2^24 and a power of ten up to 10^10 are exact floats, so one division
-// or multiplication rounds correctly. Anything else: false.
+// The common short decimal ("-0.123456", "12.5", "3e-2"): up to 15
+// digits, divided by a power of ten up to 10^22 (glmDecimalToFloat), or a
+// mantissa up to 2^24 times one up to 10^10 (two exact floats, so their
+// product rounds correctly). Anything else: false.
 static bool shortDecimal(const char *p, const char *end, float *value, const char **stop)
 {
     bool negative = false;
@@ -184,8 +158,7 @@ static bool shortDecimal(const char *p, const char *end, float *value, const cha
         exponent = -(int)(p - fraction);
         count += (size_t)(p - fraction);
     }
-    // Up to 19 digits the mantissa cannot have wrapped.
-    if (count == 0 || count > 19 || mantissa > (1u << 24))
+    if (count == 0 || count > 15)
         return false;
     if (p < end && (*p == 'e' || *p == 'E')) {
         const char *q = p + 1;
@@ -206,9 +179,9 @@ static bool shortDecimal(const char *p, const char *end, float *value, const cha
     if (p < end && (*p == 'x' || *p == 'X' || *p == 'p' || *p == 'P' || *p == 'n' || *p == 'i'))
         return false;
     float f = (float)mantissa;
-    if (mantissa != 0 && exponent < 0 && exponent >= -10)
-        f = glmDivideByPowerOfTen((uint32_t)mantissa, -exponent);
-    else if (mantissa != 0 && exponent >= 0 && exponent <= 10)
+    if (mantissa != 0 && exponent <= 0 && exponent >= -22)
+        f = glmDecimalToFloat(mantissa, -exponent);
+    else if (mantissa != 0 && exponent >= 0 && exponent <= 10 && mantissa <= (1u << 24))
         f *= glmPowersOfTen[exponent];
     else if (mantissa != 0)
         return false;
