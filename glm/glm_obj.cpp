@@ -13,6 +13,9 @@
 #include <unordered_map>
 #include <sys/stat.h>
 #include <vector>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 // ---- Groups and materials ---------------------------------------------------
 
@@ -246,41 +249,72 @@ struct LowIndex {
 enum { KIND_VERTEX, KIND_TEXCOORD, KIND_NORMAL };
 static const char *const kindNames[] = {"vertex", "texture coordinate", "normal"};
 
+// The elements an array has room for, and how many of them lie on pages
+// already present.
+struct Room {
+    size_t allocated, present;
+};
+
 struct FirstPass {
     GLMmodel *model;
     mycallback *call;
     GroupIndex groups;
     GLMgroup *group;
-    size_t vertexRoom, normalRoom, texcoordRoom, triangleRoom; // elements allocated
+    Room vertexRoom, normalRoom, texcoordRoom, triangleRoom;
     size_t textBytes;
     std::vector<Note> notes;
     GLuint highest[3]; // largest index of each kind, for the check against the counts
     LowIndex low;
 };
 
+// Makes the pages of [start, start + bytes) present before they are
+// written, where the system offers it: the kernel then takes them in one
+// call instead of one fault each, which roughly halves their cost with or
+// without transparent huge pages on the virtual machines measured (see
+// docs/performance.md). Elsewhere pages come in at their first write.
+static void makePresent(char *start, size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = 4096;
+    uintptr_t first = ((uintptr_t)start + page - 1) & ~(page - 1), last = ((uintptr_t)start + bytes) & ~(page - 1);
+    if (last > first)
+        madvise((void *)first, last - first, MADV_POPULATE_WRITE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
+
 // Makes room for one more element of size bytes in an array that holds
 // used elements (slot 0 included). An array starts with room for as many
 // bytes as the text has (few models hold more in one array) and grows
-// fourfold. Room never written is address space only: no page of it is
-// touched, and the array is cut to its size at the end without a copy
-// (a block this large is a mapping of its own, which realloc moves and
-// cuts in the page tables).
-static void *growFor(void *array, size_t used, size_t *room, size_t size, size_t textBytes)
+// fourfold. Room never written is address space only, and the array is
+// cut to its size at the end without a copy (a block this large is a
+// mapping of its own, which realloc moves and cuts in the page tables).
+// Pages are made present 256 KB ahead of the writing.
+static void *growFor(void *array, size_t used, Room *room, size_t size, size_t textBytes)
 {
-    if (used < *room)
+    if (used < room->present)
         return array;
-    if (*room == 0) {
-        // The file's length is a hint only: a sparse file may claim more
-        // than memory holds.
-        *room = std::max(textBytes / size, (size_t)1024);
-        void *first = malloc(*room * size);
-        if (first || *room == 1024)
-            return first;
-        *room = 1024;
-    } else {
-        *room *= 4;
+    if (used >= room->allocated) {
+        if (room->allocated == 0) {
+            // The file's length is a hint only: a sparse file may claim
+            // more than memory holds.
+            room->allocated = std::max(textBytes / size, (size_t)1024);
+            array = malloc(room->allocated * size);
+            if (!array && room->allocated > 1024) {
+                room->allocated = 1024;
+                array = malloc(room->allocated * size);
+            }
+        } else {
+            room->allocated *= 4;
+            array = realloc(array, room->allocated * size);
+        }
     }
-    return realloc(array, *room * size);
+    size_t ahead = std::min(room->allocated, used + (256u << 10) / size);
+    makePresent((char *)array + room->present * size, (ahead - room->present) * size);
+    room->present = ahead;
+    return array;
 }
 
 // A real in its plain form at p: an optional '-', digits and optionally a
@@ -290,9 +324,12 @@ static inline const char *plainReal(const char *p, const char *end, float *value
 {
     bool negative = p < end && *p == '-';
     p += negative;
+    // The whole part has one or two digits more often than not: read a
+    // digit at a time; the fraction eight at a time.
     const char *digits = p;
     uint64_t mantissa = 0;
-    p = glmScanDigits(p, end, &mantissa);
+    for (; p < end && (unsigned)(*p - '0') <= 9; p++)
+        mantissa = mantissa * 10 + (uint64_t)(*p - '0');
     size_t count = (size_t)(p - digits);
     int fractionDigits = 0;
     if (p < end && *p == '.') {
@@ -334,7 +371,7 @@ static inline bool plainVector(GLMscan *s, GLfloat *v, int width)
     return true;
 }
 
-static void readVector(const FirstPass *pass, GLMscan *s, GLfloat **array, GLuint *count, size_t *room, int width)
+static void readVector(const FirstPass *pass, GLMscan *s, GLfloat **array, GLuint *count, Room *room, int width)
 {
     *array = (GLfloat *)growFor(*array, (size_t)*count + 2, room, width * sizeof(GLfloat), pass->textBytes);
     if (*count == 0) // slot 0: what corners without this kind of index point at
@@ -771,7 +808,7 @@ GLMmodel *glmReadOBJ(const char *filename, mycallback *call)
     // The arrays are sized by the file's length where it has one.
     struct stat info;
     size_t textBytes = fstat(fileno(stream), &info) == 0 && info.st_size > 0 ? (size_t)info.st_size : 0;
-    FirstPass pass = {model, call, {}, nullptr, 0, 0, 0, 0, textBytes, {}, {0, 0, 0}, {false, 0, 0, 0}};
+    FirstPass pass = {model, call, {}, nullptr, {0, 0}, {0, 0}, {0, 0}, {0, 0}, textBytes, {}, {0, 0, 0}, {false, 0, 0, 0}};
     pass.group = addIndexedGroup(&pass.groups, model, "default", strlen("default"));
     GLMgroup *defaultGroup = pass.group;
     if (!glmFirstPass(&pass, &reading.text))

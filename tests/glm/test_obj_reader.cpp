@@ -380,6 +380,89 @@ static std::string modelContents(const GLMmodel *m)
     return out;
 }
 
+// Decimals of up to fifteen digits are divided by their power of ten in
+// double precision and rounded again to float; the second rounding is
+// corrected where the quotient lands halfway between two floats. Decimals
+// of every length that lie just off, or exactly on, such halfway points
+// (and at random) must give the float strtof gives.
+TEST(ObjReader, LongDecimalsRoundAsStrtof)
+{
+    std::mt19937 random(3);
+    long checked = 0, mismatches = 0;
+    auto check = [&](const char *text) {
+        uint64_t mantissa = 0;
+        int k = 0;
+        const char *p = text;
+        for (; *p && *p != '.'; p++)
+            mantissa = mantissa * 10 + (uint64_t)(*p - '0');
+        if (*p == '.')
+            for (p++; *p; p++, k++)
+                mantissa = mantissa * 10 + (uint64_t)(*p - '0');
+        if (mantissa == 0 || strlen(text) - (strchr(text, '.') != nullptr) > 15)
+            return;
+        float got = glmDecimalToFloat(mantissa, k), expected = strtof(text, nullptr);
+        checked++;
+        mismatches += memcmp(&got, &expected, sizeof got) != 0;
+        EXPECT_EQ(memcmp(&got, &expected, sizeof got), 0) << text;
+    };
+    char text[64];
+    for (int i = 0; i < 200000; i++) {
+        // A float between 2^-20 and 2^30 and the point halfway to the next.
+        float f = std::ldexp(1.0f + (float)(random() % (1u << 23)) / (1u << 23), (int)(random() % 50) - 20);
+        double half = ((double)f + (double)std::nextafter(f, INFINITY)) / 2;
+        for (int digits = 7; digits <= 15; digits++) {
+            snprintf(text, sizeof text, "%.*f", std::max(0, digits - 1 - (int)std::floor(std::log10(half))), half);
+            check(text);
+        }
+        snprintf(text, sizeof text, "%.*f", (int)(random() % 12), (double)(random() % 100000000) / 997.0);
+        check(text);
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(checked, 1500000);
+}
+
+// Lines in the plain form ("v" and a blank, reals, the line end; "f" and
+// corners parted by single blanks) are read by a shorter way than other
+// spellings of the same statements: both must give the same model, and
+// where the plain form is only almost kept (a corner of another form, a
+// number on the next line, a zero index, too many corners) the general
+// way must be taken.
+TEST(ObjReader, PlainAndOtherSpellingsGiveTheSameModel)
+{
+    TempDir dir;
+    std::string many = "f";
+    for (int i = 1; i <= 20; i++)
+        many += " " + std::to_string(1 + i % 5);
+    const std::pair<std::string, std::string> cases[] = {
+        {"v 1.5 -2.25 3\nv 0.125 12345.678 -0.000001\n", "v\t+1.5 -2.25e0  3.\nv 1.25e-1 1.2345678e4 -1e-6 \n"},
+        {"v 99.999999 -66.500000 123456789012.5\n", "v 99.9999990 -66.5000000e0 1.234567890125e11\n"},
+        {"vn 0 0 1\nvt 0.5 0.25\n", "vn 0 0 1.0\t\nvt .5 0.25 9\n"},
+        {"v 1 2 3\r\nf 1 2 3\r\n", "v 1 2 3\nf 1 2 3\n"},
+        {"f 1 2 3 4\n", "f  1\t2 3 4 \n"},
+        {"f 1/1/1 2/1/1 3/1/1\n", "f 1/1/1\t2/1/1 3/1/1\n"},
+        {"f 1//1 2//1 3//1 4//1\n", "f +1//1 2//1 3//1 4//1\n"},
+        {"f 1/1 2/1 3/1\n", "f 1/1 2/1 3/1  \n"},
+        {"f 1 2 3\n4 5\n", "f 1 2 3 4 5\n"},
+        {"f 1 2 3\n 4\n", "f 1 2 3 4\n"},
+        {"f 1 2/1 3\n", "f 1 2\n/1 3\n"},
+        {many + "\n", many + " \n"},
+    };
+    const std::string points = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nv 2 1 0\nvn 0 0 1\nvt 0 0\n";
+    for (const auto &[plain, other] : cases) {
+        SCOPED_TRACE(plain);
+        Model a(readText(points + plain)), b(readText(points + other));
+        ASSERT_NE(a.model, nullptr);
+        ASSERT_NE(b.model, nullptr);
+        EXPECT_EQ(modelContents(a.model), modelContents(b.model));
+    }
+    // A zero index is refused with the first corner that gives it.
+    FatalRecorder fatal;
+    writeFile("zero.obj", points + "f 1 2 3\nf 1/1/1 2/0/1 3/1/0\n");
+    EXPECT_EQ(glmReadOBJ("zero.obj"), nullptr);
+    ASSERT_EQ(FatalRecorder::fatals().size(), 1u);
+    EXPECT_EQ(FatalRecorder::fatals()[0].message, "glmReadOBJ(): texture coordinate index 0 out of range (1 to 1).\n");
+}
+
 // Comment lines, each a place where a piece of the text may end, that put
 // what follows them shift bytes before the end of the first piece read.
 static std::string fillerBefore(size_t shift)
