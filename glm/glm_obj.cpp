@@ -291,7 +291,9 @@ static void makePresent(char *start, size_t bytes)
 // fourfold. Room never written is address space only, and the array is
 // cut to its size at the end without a copy (a block this large is a
 // mapping of its own, which realloc moves and cuts in the page tables).
-// Pages are made present 256 KB ahead of the writing.
+// Pages are made present ahead of the writing: as many as are written
+// already, up to 256 KB, so that an array never has more than that, nor
+// more than its own size, made present for nothing.
 static void *growFor(void *array, size_t used, Room *room, size_t size, size_t textBytes)
 {
     if (used < room->present)
@@ -311,7 +313,7 @@ static void *growFor(void *array, size_t used, Room *room, size_t size, size_t t
             array = realloc(array, room->allocated * size);
         }
     }
-    size_t ahead = std::min(room->allocated, used + (256u << 10) / size);
+    size_t ahead = std::min(room->allocated, used + std::min(used, (256u << 10) / size));
     makePresent((char *)array + room->present * size, (ahead - room->present) * size);
     room->present = ahead;
     return array;
