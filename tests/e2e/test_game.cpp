@@ -5,6 +5,7 @@
 
 #include <X11/keysym.h>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -243,4 +244,15 @@ TEST_F(GameE2E, FullscreenCoversTheScreenWithTheMinimapAtAFifth)
 
     screen.tap(w, XK_Escape);
     EXPECT_EQ(game.waitForExit(20), 0);
+}
+
+// Ctrl+C in the console ends the game as it always did: the controller layer
+// leaves the interrupt signal alone.
+TEST_F(GameE2E, InterruptEndsTheGame)
+{
+    Game game(GAME_BINARY, prepareDataDir(dir));
+    ASSERT_NE(screen.waitForWindow(TITLE, 30), 0u);
+    ASSERT_TRUE(game.waitForOutput(std::string(BANNER[32]), 60)) << game.output();
+    kill(game.pid(), SIGINT);
+    EXPECT_EQ(game.waitForExit(20), 128 + SIGINT);
 }
