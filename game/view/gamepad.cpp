@@ -92,13 +92,12 @@ void addDatabaseLine(int number, const char *line)
 // Reads one line of at most DATABASE_LINE_MAX - 1 bytes into line, without
 // its line end. Returns false at the end of the file; sets *damaged when the
 // line is longer or holds a control character.
-bool readDatabaseLine(FILE *file, char *line, long *bytesRead, const char **damaged)
+bool readDatabaseLine(FILE *file, char *line, const char **damaged)
 {
     int length = 0;
     int c;
     *damaged = nullptr;
     while ((c = getc(file)) != EOF && c != '\n') {
-        ++*bytesRead;
         if (c == '\r')
             continue;
         if (c < ' ' && c != '\t')
@@ -108,10 +107,17 @@ bool readDatabaseLine(FILE *file, char *line, long *bytesRead, const char **dama
         else
             line[length++] = (char)c;
     }
-    if (c == '\n')
-        ++*bytesRead;
     line[length] = '\0';
     return c != EOF || length > 0 || *damaged;
+}
+
+// The size of a file that can be measured, or -1.
+long fileSize(FILE *file)
+{
+    if (fseek(file, 0, SEEK_END) != 0)
+        return -1;
+    long size = ftell(file);
+    return fseek(file, 0, SEEK_SET) == 0 ? size : -1;
 }
 
 void loadDatabase()
@@ -119,19 +125,20 @@ void loadDatabase()
     FILE *file = fopen(databaseFile, "rb");
     if (!file)
         return;
+    long size = fileSize(file);
+    if (size < 0 || size > DATABASE_SIZE_MAX) {
+        fprintf(stderr, "tremorant: %s is not a file of at most %ld bytes; not read\n", databaseFile,
+                DATABASE_SIZE_MAX);
+        fclose(file);
+        return;
+    }
     static char line[DATABASE_LINE_MAX];
-    long bytesRead = 0;
     const char *damaged;
-    for (int number = 1; readDatabaseLine(file, line, &bytesRead, &damaged); number++) {
+    for (int number = 1; readDatabaseLine(file, line, &damaged); number++) {
         if (damaged)
             reportDatabaseLine(number, damaged);
         else
             addDatabaseLine(number, line);
-        if (bytesRead > DATABASE_SIZE_MAX) {
-            fprintf(stderr, "tremorant: %s is larger than %ld bytes; the rest is not read\n", databaseFile,
-                    DATABASE_SIZE_MAX);
-            break;
-        }
     }
     fclose(file);
 }

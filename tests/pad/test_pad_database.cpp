@@ -125,3 +125,16 @@ TEST_F(PadDatabase, FileAndVariableMapUnknownPads)
     frame();
     EXPECT_EQ(0, gamepadCount());
 }
+
+// A file beyond 8 MB (the real database is well under one) is not read at
+// all: one message, and its first line maps nothing.
+TEST_F(PadDatabase, OversizedFileIsNotRead)
+{
+    std::ofstream db("gamecontrollerdb.txt", std::ios::binary);
+    db << oddGuid << ",Odd Pad,a:b3,\n" << std::string(8 << 20, '#') << "\n";
+    db.close();
+    EXPECT_EQ("tremorant: gamecontrollerdb.txt is not a file of at most 8388608 bytes; not read\n", reopenPads());
+    UnknownPad odd("Odd Pad");
+    gamepadPoll();
+    EXPECT_EQ(0, gamepadCount());
+}
