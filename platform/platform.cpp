@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <unistd.h>
 
 void platformSleep(int milliseconds)
 {
@@ -38,4 +39,13 @@ MessageBoxHandler platformSetMessageBoxHandler(MessageBoxHandler handler)
     MessageBoxHandler previous = messageBoxHandler;
     messageBoxHandler = handler ? handler : showMessageBox;
     return previous;
+}
+
+std::string platformExecutablePath()
+{
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0 || (size_t)length >= sizeof path)
+        return "";
+    return std::string(path, (size_t)length);
 }

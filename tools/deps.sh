@@ -1,11 +1,16 @@
 #!/bin/sh
-# Installs the Debian packages the build, the game and the tests need,
-# asking apt-get only for those that are missing.
+# Installs the Debian packages of the named lists, asking apt-get only for
+# those that are missing. Each list is tools/packages/NAME.txt, one package
+# a line: play.txt is what building and playing the game needs, test.txt
+# what the tests, benchmarks, fuzzers and package checks add.
+#   tools/deps.sh play        tools/deps.sh play test
 set -e
-packages="cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri \
-libsdl2-dev libx11-dev libxtst-dev libgtest-dev libbenchmark-dev xvfb xauth \
-clang libclang-rt-dev valgrind xdotool imagemagick \
-libstb-dev libtinyobjloader-dev assimp-testmodels"
+lists=$(cd "$(dirname "$0")/packages" && pwd)
+packages=""
+for list in "$@"; do
+    [ -f "$lists/$list.txt" ] || { echo "deps.sh: no package list $list" >&2; exit 2; }
+    packages="$packages $(grep -v '^#' "$lists/$list.txt")"
+done
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -4,11 +4,14 @@
 # Without a display the tests run under a virtual X server.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/tools/deps.sh"
+"$top/tools/deps.sh" play test
 jobs=$(nproc)
 
+# The plain build is for the prefix Debian installs to, so that its package
+# is built and checked too (tests/package).
 build() {
-    cmake -S "$top" -B "$top/$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$2" > /dev/null
+    cmake -S "$top" -B "$top/$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+        -DCMAKE_INSTALL_PREFIX=/usr "$2" > /dev/null
     cmake --build "$top/$1" -j"$jobs"
 }
 

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #ifndef TREMORANT_VERSION
 #define TREMORANT_VERSION "unknown"
@@ -103,4 +106,21 @@ int parseOptions(int *argc, char **argv)
     argv[kept] = nullptr;
     *argc = kept;
     return OPTIONS_PLAY;
+}
+
+// Returns the absolute form of file, kept in store; file itself when that fails.
+static const char *anchored(const char *file, std::string &store)
+{
+    if (!file)
+        return file;
+    std::error_code error;
+    store = std::filesystem::absolute(file, error).string();
+    return error ? file : store.c_str();
+}
+
+void anchorOptionFiles()
+{
+    static std::string record, replay;
+    optionRecordFile = anchored(optionRecordFile, record);
+    optionReplayFile = anchored(optionReplayFile, replay);
 }

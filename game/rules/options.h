@@ -21,4 +21,9 @@ enum { OPTIONS_PLAY = -1 };
 // option). Called by main before the toolkit sees the command line.
 int parseOptions(int *argc, char **argv);
 
+// Makes the FILE arguments absolute, so that they name the same files after
+// the program has changed its working directory. Called by main between
+// parseOptions and the change.
+void anchorOptionFiles();
+
 #endif

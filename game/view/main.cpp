@@ -1,10 +1,12 @@
 // Program entry: the window, its callbacks and the toolkit's main loop.
 #include <GL/glut.h>
 
+#include "datafolder.h"
 #include "frame.h"
 #include "gamepad.h"
 #include "keyboard.h"
 #include "options.h"
+#include "platform.h"
 #include "state.h"
 
 // In full screen the window is made at the screen's size in its corner: where
@@ -26,6 +28,9 @@ int main(int argc, char **argv)
     int status = parseOptions(&argc, argv);
     if (status != OPTIONS_PLAY)
         return status;
+    anchorOptionFiles();
+    if (!enterDataFolder(platformExecutablePath(), builtInDataPlaces))
+        return 1;
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB | GLUT_DEPTH);
     placeWindow();

@@ -47,6 +47,21 @@ TEST(Generator, SameSourcesGiveTheCommittedDataByteForByte)
             << name << " differs from the generator's output: run cmake --build build --target data";
 }
 
+TEST(Generator, SameSourcesGiveTheCommittedIconsByteForByte)
+{
+    TempDir out;
+    std::ostringstream log, err;
+    ASSERT_EQ(runMakedata({"--icons", out.path()}, log, err), 0) << err.str();
+    const std::string icons = TOP + "/dist/icons";
+    std::vector<std::string> made = sortedNames(out.path());
+    ASSERT_EQ(made, sortedNames(icons));
+    ASSERT_EQ(made.size(), 4u);
+    for (const std::string &name : made)
+        EXPECT_TRUE(readFile(out.path() + "/" + name) == readFile(icons + "/" + name))
+            << name << " differs from the generator's output: run cmake --build build --target data";
+    EXPECT_EQ(runMakedata({"--icons", out.path() + "/missing"}, log, err), 2);
+}
+
 // A good island to break one rule at a time.
 std::vector<std::string> goodLines()
 {

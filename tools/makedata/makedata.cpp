@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "icon.h"
 #include "models.h"
 #include "stages.h"
 #include "textures.h"
@@ -9,7 +10,8 @@
 namespace {
 
 const char USAGE[] = "usage: makedata STAGES_DIR OUT_DIR\n"
-                     "       makedata --check STAGE_FILE...\n";
+                     "       makedata --check STAGE_FILE...\n"
+                     "       makedata --icons OUT_DIR\n";
 
 // Reads every file; reports each bad one. Returns whether all were good.
 bool readAll(const std::vector<std::string> &paths, std::vector<Stage> &stages, std::ostream &err)
@@ -66,6 +68,15 @@ int runMakedata(const std::vector<std::string> &args, std::ostream &out, std::os
     if (args.size() >= 2 && args[0] == "--check") {
         std::vector<Stage> stages;
         return readAll(std::vector<std::string>(args.begin() + 1, args.end()), stages, err) ? 0 : 1;
+    }
+    if (args.size() == 2 && args[0] == "--icons") {
+        std::string error;
+        if (!isDirectory(args[1]) || !writeIcons(args[1], error)) {
+            err << (error.empty() ? args[1] + ": no such folder" : error) << "\n";
+            return 2;
+        }
+        out << "makedata: " << sizeof ICON_SIZES / sizeof ICON_SIZES[0] << " icons written to " << args[1] << "\n";
+        return 0;
     }
     if (args.size() == 2 && args[0].compare(0, 1, "-") != 0)
         return generate(args[0], args[1], out, err);

@@ -1,5 +1,6 @@
 // The data generator: compiles the stage sources into stage maps and makes
-// the world textures and the models, all into one folder.
+// the world textures and the models, all into one folder; and makes the
+// desktop icons from the models' maps.
 #ifndef MAKEDATA_MAKEDATA_H
 #define MAKEDATA_MAKEDATA_H
 
@@ -10,6 +11,7 @@
 // The command line without the program name:
 //   STAGES_DIR OUT_DIR   check stage1.txt .. stage9.txt, then write everything
 //   --check FILE...      check stage files only
+//   --icons OUT_DIR      write the desktop icons
 // Problems go to err, one line each, naming file, line and column. Returns
 // the exit status: 0 on success, 1 when a stage is bad (nothing is written
 // then), 2 on a usage or write error.

@@ -73,6 +73,8 @@ Colour paintEyes(Colour skin, FacePoint p, float eyeY, float spread, float radiu
     return skin;
 }
 
+} // namespace
+
 Colour plumSkin(float u, float v)
 {
     float broad = tiledFbm(u * 8.0f, v * 4.0f, 8, 4, 101);
@@ -93,6 +95,8 @@ Colour plumSkin(float u, float v)
         c = mixc(c, rgb(0.06f, 0.01f, 0.05f), inside(smile, 0.05f));
     return c;
 }
+
+namespace {
 
 Colour quinceSkin(float u, float v)
 {
@@ -122,6 +126,8 @@ Colour quinceSkin(float u, float v)
     return c;
 }
 
+} // namespace
+
 Colour stemBark(float u, float v)
 {
     float grain = tiledNoise(u * 8.0f, v * 2.0f, 8, 301);
@@ -138,6 +144,8 @@ Colour leafGreen(float u, float v)
         return rgb(0.62f, 0.78f, 0.30f);
     return across < 0.25f ? rgb(0.20f, 0.52f, 0.14f) : rgb(0.16f, 0.44f, 0.11f);
 }
+
+namespace {
 
 // The obstacle box face: a golden block with a rim, rivets and a question mark.
 float questionMarkDistance(float x, float y)

@@ -6,6 +6,14 @@
 
 #include <string>
 
+#include "picture.h"
+
 bool writeModels(const std::string &dir, std::string &error);
+
+// Maps of the plum's skin, its stem and its leaf, as wrapped on the models:
+// u around (or across), v from bottom to top. The icon is painted with them.
+Colour plumSkin(float u, float v);
+Colour stemBark(float u, float v);
+Colour leafGreen(float u, float v);
 
 #endif

@@ -1,5 +1,6 @@
 #include "picture.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -125,9 +126,9 @@ std::vector<unsigned char> encodeTga(const Picture &picture, bool runLength)
     return out;
 }
 
-bool writeTga(const std::string &path, const Picture &picture, bool runLength, std::string &error)
+// Writes the bytes as the whole file.
+static bool writeBytes(const std::string &path, const std::vector<unsigned char> &bytes, std::string &error)
 {
-    std::vector<unsigned char> bytes = encodeTga(picture, runLength);
     FILE *f = fopen(path.c_str(), "wb");
     if (!f) {
         error = path + ": cannot create";
@@ -140,4 +141,94 @@ bool writeTga(const std::string &path, const Picture &picture, bool runLength, s
         return false;
     }
     return true;
+}
+
+bool writeTga(const std::string &path, const Picture &picture, bool runLength, std::string &error)
+{
+    return writeBytes(path, encodeTga(picture, runLength), error);
+}
+
+static void appendBe32(std::vector<unsigned char> &out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back((unsigned char)((v >> shift) & 0xFF));
+}
+
+static uint32_t crc32(const unsigned char *bytes, size_t size)
+{
+    static uint32_t table[256];
+    if (table[1] == 0) {
+        for (uint32_t n = 0; n < 256; n++) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; k++)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[n] = c;
+        }
+    }
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t n = 0; n < size; n++)
+        c = table[(c ^ bytes[n]) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+static void appendChunk(std::vector<unsigned char> &out, const char *type, const std::vector<unsigned char> &data)
+{
+    appendBe32(out, (uint32_t)data.size());
+    size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    appendBe32(out, crc32(out.data() + start, out.size() - start));
+}
+
+// A zlib stream of stored (uncompressed) blocks: no compressor whose output
+// could change between library versions, so the bytes are reproducible.
+static std::vector<unsigned char> storedZlib(const std::vector<unsigned char> &raw)
+{
+    std::vector<unsigned char> out = {0x78, 0x01};
+    size_t at = 0;
+    do {
+        size_t size = raw.size() - at < 65535 ? raw.size() - at : 65535;
+        out.push_back(at + size == raw.size() ? 1 : 0);
+        appendLe16(out, (int)size);
+        appendLe16(out, (int)(~size & 0xFFFF));
+        out.insert(out.end(), raw.begin() + (long)at, raw.begin() + (long)(at + size));
+        at += size;
+    } while (at < raw.size());
+    uint32_t a = 1, b = 0;
+    for (unsigned char byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    appendBe32(out, (b << 16) | a);
+    return out;
+}
+
+std::vector<unsigned char> encodePng(const Picture &picture, const std::vector<float> &alpha)
+{
+    std::vector<unsigned char> raw;
+    raw.reserve((size_t)picture.height * (1 + (size_t)picture.width * 4));
+    for (int y = picture.height - 1; y >= 0; y--) {
+        raw.push_back(0); // no filter
+        for (int x = 0; x < picture.width; x++) {
+            const Colour &c = picture.at(x, y);
+            raw.push_back(toByte(c.r));
+            raw.push_back(toByte(c.g));
+            raw.push_back(toByte(c.b));
+            raw.push_back(toByte(alpha[(size_t)y * picture.width + x]));
+        }
+    }
+    std::vector<unsigned char> header;
+    appendBe32(header, (uint32_t)picture.width);
+    appendBe32(header, (uint32_t)picture.height);
+    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8 bits, RGBA, deflate, no filter choice, no interlace
+    std::vector<unsigned char> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    appendChunk(out, "IHDR", header);
+    appendChunk(out, "IDAT", storedZlib(raw));
+    appendChunk(out, "IEND", {});
+    return out;
+}
+
+bool writePng(const std::string &path, const Picture &picture, const std::vector<float> &alpha, std::string &error)
+{
+    return writeBytes(path, encodePng(picture, alpha), error);
 }

@@ -1,5 +1,6 @@
 // Pictures in memory and the two file forms the game reads them in:
-// 24-bit BMP (world textures and stage maps) and TGA (model textures).
+// 24-bit BMP (world textures and stage maps) and TGA (model textures);
+// and PNG with transparency for the desktop's icons.
 #ifndef MAKEDATA_PICTURE_H
 #define MAKEDATA_PICTURE_H
 
@@ -39,5 +40,11 @@ bool writeTga(const std::string &path, const Picture &picture, bool runLength, s
 
 // The TGA bytes themselves, for writeTga and its tests.
 std::vector<unsigned char> encodeTga(const Picture &picture, bool runLength);
+
+// 8-bit RGBA PNG, one alpha in [0, 1] per pixel in the picture's order.
+// The image data are stored uncompressed, so the same picture always gives
+// the same bytes.
+bool writePng(const std::string &path, const Picture &picture, const std::vector<float> &alpha, std::string &error);
+std::vector<unsigned char> encodePng(const Picture &picture, const std::vector<float> &alpha);
 
 #endif

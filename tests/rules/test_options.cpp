@@ -1,0 +1,162 @@
+// The program's own options: read and removed before the toolkit sees the
+// command line, which keeps the toolkit's options in their order.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "island.h"
+#include "options.h"
+
+namespace {
+
+struct Parsed {
+    int status;
+    std::vector<std::string> left; // what the toolkit gets, after the program name
+    std::string out, err;
+};
+
+Parsed parse(const std::vector<std::string> &args)
+{
+    optionFullscreen = false;
+    optionRecordFile = nullptr;
+    optionReplayFile = nullptr;
+    optionFast = false;
+    std::vector<std::string> storage = {"tremorant"};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &s : storage)
+        argv.push_back(&s[0]);
+    argv.push_back(nullptr);
+    int argc = (int)storage.size();
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Parsed p;
+    p.status = parseOptions(&argc, argv.data());
+    p.out = testing::internal::GetCapturedStdout();
+    p.err = testing::internal::GetCapturedStderr();
+    if (p.status == OPTIONS_PLAY) {
+        EXPECT_EQ(argv[argc], nullptr);
+        EXPECT_STREQ(argv[0], "tremorant");
+        for (int i = 1; i < argc; i++)
+            p.left.push_back(argv[i]);
+    }
+    return p;
+}
+
+std::string orNone(const char *s)
+{
+    return s ? s : "(none)";
+}
+
+struct PlayCase {
+    const char *what;
+    std::vector<std::string> args;
+    std::vector<std::string> left;
+    bool fullscreen, fast;
+    const char *record, *replay;
+};
+
+TEST(Options, OwnOptionsAreTakenAndTheToolkitsLeftInOrder)
+{
+    const std::string longToolkit = "-" + std::string(100000, 'g');
+    const std::vector<PlayCase> cases = {
+        {"nothing", {}, {}, false, false, nullptr, nullptr},
+        {"toolkit only", {"-display", ":5", "-geometry", "100x80+1+2", "-iconic"},
+         {"-display", ":5", "-geometry", "100x80+1+2", "-iconic"}, false, false, nullptr, nullptr},
+        {"mixed", {"-sync", "--fullscreen", "-display", ":1", "--fast"}, {"-sync", "-display", ":1"}, true, true,
+         nullptr, nullptr},
+        {"files", {"--record", "run.rec", "-gldebug", "--replay", "old.rec"}, {"-gldebug"}, false, false, "run.rec",
+         "old.rec"},
+        {"a FILE that looks like an option", {"--record", "--fast"}, {}, false, false, "--fast", nullptr},
+        {"an empty argument goes to the toolkit", {"", "--fast", ""}, {"", ""}, false, true, nullptr, nullptr},
+        {"a single dash goes to the toolkit", {"-", "-x"}, {"-", "-x"}, false, false, nullptr, nullptr},
+        {"a very long toolkit option", {longToolkit}, {longToolkit}, false, false, nullptr, nullptr},
+        {"everything after -- goes to the toolkit", {"--fast", "--", "--fullscreen", "--bogus", "--"},
+         {"--fullscreen", "--bogus", "--"}, false, true, nullptr, nullptr},
+        {"-- alone", {"--"}, {}, false, false, nullptr, nullptr},
+    };
+    for (const PlayCase &c : cases) {
+        Parsed p = parse(c.args);
+        EXPECT_EQ(p.status, OPTIONS_PLAY) << c.what << ": " << p.err;
+        EXPECT_EQ(p.left, c.left) << c.what;
+        EXPECT_EQ(optionFullscreen, c.fullscreen) << c.what;
+        EXPECT_EQ(optionFast, c.fast) << c.what;
+        EXPECT_EQ(orNone(optionRecordFile), orNone(c.record)) << c.what;
+        EXPECT_EQ(orNone(optionReplayFile), orNone(c.replay)) << c.what;
+        EXPECT_EQ(p.out + p.err, "") << c.what;
+    }
+}
+
+struct StopCase {
+    const char *what;
+    std::vector<std::string> args;
+    int status;
+    const char *err; // exact error line; null: stdout is checked instead
+};
+
+TEST(Options, BadOptionsEndWithOneLineAndStatusTwo)
+{
+    const std::string longOption = "--" + std::string(5000, 'x');
+    const std::vector<StopCase> cases = {
+        {"unknown", {"--bogus"}, 2, "tremorant: unknown option '--bogus'; see 'tremorant --help'\n"},
+        {"a value glued on", {"--fullscreen=yes"}, 2,
+         "tremorant: unknown option '--fullscreen=yes'; see 'tremorant --help'\n"},
+        {"after toolkit options", {"-iconic", "--Help"}, 2, "tremorant: unknown option '--Help'; see 'tremorant --help'\n"},
+        {"missing FILE", {"--record"}, 2, "tremorant: missing FILE after '--record'; see 'tremorant --help'\n"},
+        {"empty FILE", {"--replay", ""}, 2, "tremorant: missing FILE after '--replay'; see 'tremorant --help'\n"},
+        {"very long", {longOption}, 2, nullptr},
+        {"the first bad option wins over --help", {"--bogus", "--help"}, 2,
+         "tremorant: unknown option '--bogus'; see 'tremorant --help'\n"},
+    };
+    for (const StopCase &c : cases) {
+        Parsed p = parse(c.args);
+        EXPECT_EQ(p.status, c.status) << c.what;
+        EXPECT_EQ(p.out, "") << c.what;
+        if (c.err) {
+            EXPECT_EQ(p.err, c.err) << c.what;
+        }
+    }
+    // A long option is cut in the message, which stays one line.
+    Parsed p = parse({longOption});
+    EXPECT_EQ(p.err, "tremorant: unknown option '" + longOption.substr(0, 200) + "...'; see 'tremorant --help'\n");
+}
+
+TEST(Options, HelpAndVersionAnswerOnStandardOutput)
+{
+    Parsed version = parse({"--version", "--bogus"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("tremorant [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+    EXPECT_EQ(version.err, "");
+
+    Parsed help = parse({"-display", ":3", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: tremorant [OPTION]... [TOOLKIT OPTION]...\n", 0), 0u) << help.out;
+    // Every option the parser takes, the toolkit's main ones and every key.
+    for (const char *piece : {"  --fullscreen ", "  --record FILE ", "  --replay FILE ", "  --fast ", "  --help ",
+                              "  --version ", "  -display DISPLAY ", "  -geometry WxH+X+Y ", "\nControls:\n",
+                              "w/s or up/down", "a/d or left/right", "r (held)", "space", "\n  v ", "z/x", "Enter",
+                              "Esc"})
+        EXPECT_NE(help.out.find(piece), std::string::npos) << piece;
+}
+
+TEST(Options, FilesAreAnchoredBeforeTheWorkingDirectoryChanges)
+{
+    TempDir dir;
+    parse({"--record", "runs/a.rec", "--replay", "/abs/b.rec"});
+    anchorOptionFiles();
+    EXPECT_EQ(std::string(optionRecordFile), dir.path() + "/runs/a.rec");
+    EXPECT_EQ(std::string(optionReplayFile), "/abs/b.rec");
+    std::filesystem::current_path("/");
+    EXPECT_EQ(std::string(optionRecordFile), dir.path() + "/runs/a.rec");
+    parse({});
+    anchorOptionFiles();
+    EXPECT_EQ(optionRecordFile, nullptr);
+}
+
+} // namespace
