@@ -4,7 +4,7 @@
 # Without a display the tests run under a virtual X server.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/tools/deps.sh" play test
+"$top/tools/deps.sh" play package test
 jobs=$(nproc)
 
 # The plain build is for the prefix Debian installs to, so that its package
