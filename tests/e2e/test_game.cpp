@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "game_checks.h"
 #include "island.h"
 #include "xdrive.h"
 
@@ -143,16 +144,7 @@ TEST_F(GameE2E, ConsoleWindowMenuPlayAndEsc)
     EXPECT_EQ(menu.count(380, 412, 419, 440, isLit), 0) << "PLAY starts at x = 420";
     EXPECT_GT(menu.count(340, 372, 560, 400, isRed), 30) << "GAME STAGE is red";
 
-    // Enter on PLAY loads the stage.
-    screen.tap(w, XK_Return);
-    EXPECT_TRUE(game.waitForOutput("\n\nMAPA INFERIOR..................OK\n\nMAPA SUPERIOR..................OK", 20))
-        << game.output();
-
-    // Esc ends the game only when released.
-    screen.press(w, XK_Escape);
-    EXPECT_EQ(game.waitForExit(1.0), -1) << "still running while Esc is held";
-    screen.release(XK_Escape);
-    EXPECT_EQ(game.waitForExit(20), 0);
+    expectEnterPlaysAndEscReleaseQuits(screen, w, game);
 }
 
 // Held w, then Shift, then w let go: the release arrives as 'W' and still

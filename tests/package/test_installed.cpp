@@ -6,13 +6,13 @@
 // TREMORANT_START_DIR.
 #include <gtest/gtest.h>
 
-#include <X11/keysym.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
+#include "game_checks.h"
 #include "xdrive.h"
 
 namespace {
@@ -77,13 +77,7 @@ TEST(Installed, StartsElsewhereShowsTheSameConsoleAndMenuPlaysAndQuits)
     EXPECT_GT(menu.count(240, 574, 660, 604, isRed), 100) << "the red title";
     EXPECT_GT(menu.count(420, 412, 480, 440, isWhite), 30) << "PLAY highlighted";
 
-    screen.tap(w, XK_Return);
-    EXPECT_TRUE(game.waitForOutput("\n\nMAPA INFERIOR..................OK\n\nMAPA SUPERIOR..................OK", 20))
-        << game.output();
-    screen.press(w, XK_Escape);
-    EXPECT_EQ(game.waitForExit(1.0), -1) << "still running while Esc is held";
-    screen.release(XK_Escape);
-    EXPECT_EQ(game.waitForExit(20), 0);
+    expectEnterPlaysAndEscReleaseQuits(screen, w, game);
 }
 
 } // namespace
