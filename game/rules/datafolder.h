@@ -5,7 +5,8 @@
 // The working directory is used as it is when it holds an entry (a file, a
 // folder or a link, even a broken or unreadable one) with one of the names
 // the program itself opens: the eight world textures, the five models or
-// the eighteen stage maps. So a damaged or partial data folder behaves as
+// the eighteen stage maps (not the optional controller database, which a
+// user may keep anywhere). So a damaged or partial data folder behaves as
 // it always did. Otherwise the first of these folders that holds such an
 // entry is used:
 //   1. the data folder relative to the executable (moved prefixes work);

@@ -72,10 +72,15 @@ TEST(Installed, StartsElsewhereShowsTheSameConsoleAndMenuPlaysAndQuits)
     ASSERT_NE(w, 0u) << "no window titled " << TITLE;
     EXPECT_EQ(startupConsole(game), today);
 
-    Picture menu(screen.display(), w);
-    ASSERT_TRUE(menu.valid());
-    EXPECT_GT(menu.count(240, 574, 660, 604, isRed), 100) << "the red title";
-    EXPECT_GT(menu.count(420, 412, 480, 440, isWhite), 30) << "PLAY highlighted";
+    // The first frame may come a while after the console under load.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            Picture menu(screen.display(), w);
+            return menu.valid() && menu.count(240, 574, 660, 604, isRed) > 100 &&
+                   menu.count(420, 412, 480, 440, isWhite) > 30;
+        },
+        10))
+        << "no menu: the red title and PLAY highlighted in white";
 
     expectEnterPlaysAndEscReleaseQuits(screen, w, game);
 }
