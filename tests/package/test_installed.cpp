@@ -38,7 +38,7 @@ std::string startupConsole(Game &game)
             }
             return borders >= 5; // the banner's fifth and last border line
         },
-        60);
+        30);
     EXPECT_TRUE(complete) << game.output();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return game.output();
@@ -61,14 +61,14 @@ TEST(Installed, StartsElsewhereShowsTheSameConsoleAndMenuPlaysAndQuits)
     std::string today;
     {
         Game reference(GAME_BINARY, PROJECT_SOURCE_DIR_PATH "/data");
-        ASSERT_NE(screen.waitForWindow(TITLE, 30), 0u);
+        ASSERT_NE(screen.waitForWindow(TITLE, 20), 0u);
         today = startupConsole(reference);
     }
     ASSERT_EQ(std::count(today.begin(), today.end(), '\n'), 2 + 9 * 2 + 1 + BANNER_LINES) << today;
     ASSERT_TRUE(waitFor([&] { return screen.waitForWindow(TITLE, 0) == 0; }, 10)) << "the reference window stays";
 
     Game game(installed, startDir);
-    Window w = screen.waitForWindow(TITLE, 30);
+    Window w = screen.waitForWindow(TITLE, 20);
     ASSERT_NE(w, 0u) << "no window titled " << TITLE;
     EXPECT_EQ(startupConsole(game), today);
 
