@@ -84,6 +84,16 @@ Area areaOf(Display *d, Window w)
     return {x, y, a.width, a.height};
 }
 
+// A picture of a whole frame: two snapshots in a row that agree, which a
+// frame half drawn into the single-buffered window would not.
+bool steadySnapshot(Display *d, Window w, Snapshot &s)
+{
+    Snapshot first = snapshot(d, w);
+    s = snapshot(d, w);
+    return s.width > 0 && first.width == s.width && first.height == s.height &&
+           changed(first, s, 0, 0, s.width, s.height) < 0.01;
+}
+
 class GameE2E : public ::testing::Test {
 protected:
     void SetUp() override
@@ -201,34 +211,35 @@ TEST_F(GameE2E, FullscreenCoversTheScreenWithTheMinimapAtAFifth)
     EXPECT_TRUE(waitFor([&] { return areaOf(d, w) == whole; }, 10))
         << "window at " << areaOf(d, w).x << ", " << areaOf(d, w).y << ", " << areaOf(d, w).width << " x "
         << areaOf(d, w).height;
-    ASSERT_TRUE(game.waitForOutput("MODELOS........................OK", 60)) << game.output();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-
     // The menu's title starts at (W/2 - 200, H - H/8) of the screen.
     const int W = whole.width, H = whole.height;
-    Picture menu(d, w);
-    ASSERT_TRUE(menu.valid());
-    EXPECT_GT(menu.count(W / 2 - 200, H - H / 8 - 4, W / 2 + 220, H - H / 8 + 26, isRed), 100);
-    EXPECT_EQ(menu.count(W / 2 - 240, H - H / 8 - 4, W / 2 - 201, H - H / 8 + 26, isLit), 0);
+    const int MW = W / 5, MH = H / 5;
+    auto titleShown = [&] {
+        Picture menu(d, w);
+        return menu.valid() && menu.count(W / 2 - 200, H - H / 8 - 4, W / 2 + 220, H - H / 8 + 26, isRed) > 100 &&
+               menu.count(W / 2 - 240, H - H / 8 - 4, W / 2 - 201, H - H / 8 + 26, isLit) == 0;
+    };
+    EXPECT_TRUE(waitFor(titleShown, 60)) << game.output();
 
-    screen.tap(w, XK_Return);
-    ASSERT_TRUE(game.waitForOutput("MAPA SUPERIOR..................OK", 20)) << game.output();
     // First person, then overhead after two presses of v: the main view
     // changes everywhere, the minimap (straight above the player in either
     // mode) nowhere. The bands just outside its corner changed, so it ends
-    // exactly at a fifth of the screen.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Snapshot firstPerson = snapshot(d, w);
-    screen.tap(w, XK_v);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    screen.tap(w, XK_v);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Snapshot overhead = snapshot(d, w);
-    ASSERT_EQ(firstPerson.width, W);
-    ASSERT_EQ(firstPerson.height, H);
+    // exactly at a fifth of the screen. Each picture is of a whole frame, and
+    // each press is seen before the next (a loaded machine draws slowly).
+    screen.tap(w, XK_Return, 800);
+    ASSERT_TRUE(game.waitForOutput("MAPA SUPERIOR..................OK", 20)) << game.output();
+    Snapshot firstPerson, behind, overhead;
+    ASSERT_TRUE(waitFor([&] { return steadySnapshot(d, w, firstPerson) && !titleShown(); }, 20));
+    screen.tap(w, XK_v, 800);
+    ASSERT_TRUE(waitFor([&] {
+        return steadySnapshot(d, w, behind) && changed(firstPerson, behind, MW, MH, W, H) > 0.2;
+    }, 20));
+    screen.tap(w, XK_v, 800);
+    ASSERT_TRUE(waitFor([&] {
+        return steadySnapshot(d, w, overhead) && changed(behind, overhead, MW, MH, W, H) > 0.2;
+    }, 20));
     ASSERT_EQ(overhead.width, W);
     ASSERT_EQ(overhead.height, H);
-    const int MW = W / 5, MH = H / 5;
     EXPECT_LT(changed(firstPerson, overhead, 0, 0, MW, MH), 0.01) << "the minimap";
     EXPECT_GT(changed(firstPerson, overhead, MW, 0, MW + 4, MH), 0.9) << "right of the minimap";
     EXPECT_GT(changed(firstPerson, overhead, 0, MH, MW, MH + 4), 0.9) << "above the minimap";
