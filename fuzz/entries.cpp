@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bitmap.h"
+#include "replay_file.h"
 #include "stage.h"
 #include "state.h"
 
@@ -61,4 +62,32 @@ void fuzzStageMaps(const uint8_t *data, size_t size)
     writeFuzzFile("upperGrid1.bmp", data, size);
     gameStage = 1;
     stageInit();
+}
+
+static std::string replayText(const Replay &replay)
+{
+    std::string text;
+    writeReplayHeader(&text, replay.seed);
+    for (const ReplayStage &stage : replay.stages)
+        writeReplayStage(&text, stage);
+    return text;
+}
+
+void fuzzReplay(const uint8_t *data, size_t size)
+{
+    writeFuzzFile("input.replay", data, size);
+    Replay replay;
+    std::string error;
+    if (!loadReplay("input.replay", &replay, &error)) {
+        if (error.empty())
+            abort();
+        for (char c : error)
+            if (c < ' ' || c > '~')
+                abort();
+        return;
+    }
+    std::string text = replayText(replay);
+    Replay again;
+    if (!parseReplay(text.data(), text.size(), &again, &error) || replayText(again) != text)
+        abort();
 }

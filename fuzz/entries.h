@@ -16,6 +16,10 @@ void fuzzBitmap(const uint8_t *data, size_t size);
 // The input as both stage maps of a stage, loaded by a stage start.
 void fuzzStageMaps(const uint8_t *data, size_t size);
 
+// loadReplay, then a write and read back of whatever it accepts, which must
+// give the same text; a refusal must be one printable line.
+void fuzzReplay(const uint8_t *data, size_t size);
+
 // LoadTGA, both decoders.
 void fuzzTGA(const uint8_t *data, size_t size);
 // glmReadPPM.

@@ -13,7 +13,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 seconds=${1:-30}
 [ $# -gt 0 ] && shift
-targets=${*:-"bitmap stagemap tga ppm obj"}
+targets=${*:-"bitmap stagemap tga ppm obj replay"}
 build="$top/build-fuzz"
 
 CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREMORANT_FUZZ=ON > /dev/null

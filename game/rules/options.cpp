@@ -103,6 +103,10 @@ int parseOptions(int *argc, char **argv)
     // Everything after "--" goes to the toolkit as it is.
     for (; i < *argc; i++)
         argv[kept++] = argv[i];
+    if (optionRecordFile && optionReplayFile)
+        return badOption("a run is either recorded or replayed, not both:", "--record --replay");
+    if (optionFast && !optionReplayFile)
+        return badOption("only a replay can go fast:", "--fast");
     argv[kept] = nullptr;
     *argc = kept;
     return OPTIONS_PLAY;

@@ -12,6 +12,7 @@
 #include "lighting.h"
 #include "menu.h"
 #include "platform.h"
+#include "replay.h"
 #include "scene.h"
 #include "stage.h"
 #include "state.h"
@@ -20,7 +21,7 @@
 void mainInit()
 {
     menuCurrent[0] = 1.0f;
-    srand((unsigned)time(nullptr));
+    srand(replaySeed((unsigned)time(nullptr)));
     setWindow();
     setViewport(0, windowWidth, 0, windowHeight);
     glEnable(GL_DEPTH_TEST);
@@ -95,6 +96,7 @@ static void setDrawingArea(int width, int height)
 void mainRender()
 {
     gamepadPoll();
+    replayFrameBegin();
     if (onMenu) {
         updateMenu();
         setDrawingArea(windowWidth, windowHeight);
@@ -107,9 +109,11 @@ void mainRender()
         setDrawingArea(windowWidth / 5, windowHeight / 5);
         renderMinimap();
     }
+    replayFrameEnd();
     glFlush();
     glutPostRedisplay();
-    platformSleep(fpsSpeed);
+    if (!replaySkipsSleep())
+        platformSleep(fpsSpeed);
 }
 
 void onWindowReshape(int x, int y)

@@ -7,6 +7,7 @@
 #include "keyboard.h"
 #include "options.h"
 #include "platform.h"
+#include "replay.h"
 #include "state.h"
 
 // In full screen the window is made at the screen's size in its corner: where
@@ -29,6 +30,8 @@ int main(int argc, char **argv)
     if (status != OPTIONS_PLAY)
         return status;
     anchorOptionFiles();
+    if (!replayOpenFiles())
+        return 2;
     if (!enterDataFolder(platformExecutablePath(), builtInDataPlaces))
         return 1;
     glutInit(&argc, argv);

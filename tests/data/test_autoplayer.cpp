@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "autoplayer.h"
+#include "frames.h"
 #include "reset.h"
 #include "stage.h"
 #include "state.h"
@@ -27,7 +28,7 @@ bool playStage(int stage, unsigned seed)
     stageInit();
     srand(seed);
     // The timer ends the stage after 60 x 79 frames; a few more to see the outcome.
-    return autoplay(60 * FRAMES_PER_SECOND + 10);
+    return autoplay(60 * FRAMES_PER_SECOND + 10, {holdKey, releaseKey, runFrame});
 }
 
 TEST(Autoplayer, WinsEveryStageForMostSeeds)

@@ -166,7 +166,7 @@ TEST_F(PadPlay, StageOneWonWithThePadAlone)
     onMenu = false;
     stageInit();
     srand(SEED);
-    Outcome keyboard = outcome(autoplay(LIMIT));
+    Outcome keyboard = outcome(autoplay(LIMIT, {holdKey, releaseKey, runFrame}));
 
     resetToProgramStart();
     VirtualPad pad;

@@ -23,6 +23,7 @@ const std::map<std::string, Entry> entries = {
     {"stagemap", fuzzStageMaps},
     {"tga", fuzzTGA},
     {"ppm", fuzzPPM},
+    {"replay", fuzzReplay},
 };
 
 void noMessageBox(const char *, const char *)

@@ -4,6 +4,7 @@
 
 #include "icon.h"
 #include "models.h"
+#include "solutions.h"
 #include "stages.h"
 #include "textures.h"
 
@@ -57,7 +58,12 @@ int generate(const std::string &stagesDir, const std::string &outDir, std::ostre
         err << error << "\n";
         return 2;
     }
-    out << "makedata: " << STAGE_COUNT << " stages, 8 textures and 5 models written to " << outDir << "\n";
+    if (!writeSolutions(outDir, STAGE_COUNT, error)) {
+        err << error << "\n";
+        return 1;
+    }
+    out << "makedata: " << STAGE_COUNT << " stages with their solutions, 8 textures and 5 models written to "
+        << outDir << "\n";
     return 0;
 }
 

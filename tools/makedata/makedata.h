@@ -1,6 +1,7 @@
-// The data generator: compiles the stage sources into stage maps and makes
-// the world textures and the models, all into one folder; and makes the
-// desktop icons from the models' maps.
+// The data generator: compiles the stage sources into stage maps, makes the
+// world textures and the models, and has the autoplayer win each stage into
+// a replay file, all into one folder; and makes the desktop icons from the
+// models' maps.
 #ifndef MAKEDATA_MAKEDATA_H
 #define MAKEDATA_MAKEDATA_H
 
@@ -14,7 +15,8 @@
 //   --icons OUT_DIR      write the desktop icons
 // Problems go to err, one line each, naming file, line and column. Returns
 // the exit status: 0 on success, 1 when a stage is bad (nothing is written
-// then), 2 on a usage or write error.
+// when its source is faulty; when the autoplayer cannot win it, everything
+// before its solution is), 2 on a usage or write error.
 int runMakedata(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
 #endif

@@ -1,8 +1,8 @@
-// A player for the tests that sees only what a person at the screen sees
+// A player that sees only what a person at the screen sees
 // (the island's cells, where the plum and the quinces stand, which way the
 // plum faces) and acts only through the game's keys, one frame at a time.
-#ifndef TEST_AUTOPLAYER_H
-#define TEST_AUTOPLAYER_H
+#ifndef MAKEDATA_AUTOPLAYER_H
+#define MAKEDATA_AUTOPLAYER_H
 
 // What the player plays with: holding and letting go of the game's keys
 // ('w', 'r', 'a', 'd', ' '), and one frame of the game.
@@ -11,11 +11,9 @@ struct Controls {
     void (*release)(unsigned char key);
     void (*frame)();
 };
-// The keyboard's callbacks and the headless frame driver.
-extern const Controls keyboardControls;
 
 // Plays the stage now running until it is decided or `limit` frames have
 // passed; returns true when it was won.
-bool autoplay(int limit, const Controls &controls = keyboardControls);
+bool autoplay(int limit, const Controls &controls);
 
 #endif

@@ -5,12 +5,12 @@
 #include <queue>
 #include <vector>
 
-#include "frames.h"
 #include "state.h"
 
 namespace {
 
 const int N = GRID_SIZE;
+
 typedef std::array<std::array<int, N>, N> Grid;
 typedef std::array<std::array<bool, N>, N> CellSet;
 
@@ -386,8 +386,7 @@ struct Hands {
 };
 
 Hands hands;
-const Controls *controls = &keyboardControls;
-
+const Controls *controls = nullptr;
 
 void letGo()
 {
@@ -603,8 +602,6 @@ void remember()
 }
 
 } // namespace
-
-const Controls keyboardControls = {::holdKey, ::releaseKey, ::runFrame};
 
 bool autoplay(int limit, const Controls &playWith)
 {

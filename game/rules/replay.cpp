@@ -1,0 +1,241 @@
+#include "replay.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "options.h"
+#include "replay_file.h"
+#include "stage.h"
+#include "state.h"
+
+namespace {
+
+enum Mode { MODE_OFF, MODE_RECORDING, MODE_PLAYING };
+Mode mode = MODE_OFF;
+
+FILE *recordFile = nullptr;
+long long recordBytes = 0;
+std::string recordText; // finished stages not yet written out or taken
+int finishedStages = 0;
+
+Replay playback;
+size_t playIndex = 0; // the recorded stage being played
+
+// The stage under way.
+bool inStage = false;
+ReplayStage recording;
+int frame = 0; // frames of the stage done
+uint32_t sum = 0;
+unsigned keys = 0;
+size_t nextKeys = 0;
+// Read before the rules run: the stage ends in a frame that begins in the
+// countdown and leaves it (to the menu or into the next stage), with the
+// outcome that the frame's outcome test finds.
+bool wasCounting = false;
+bool wasWon = false;
+
+void stopRecording(const char *why)
+{
+    fprintf(stderr, "tremorant: %.200s: %s; the recording stops here\n", optionRecordFile, why);
+    fclose(recordFile);
+    recordFile = nullptr;
+    mode = MODE_OFF;
+}
+
+void writeRecordText()
+{
+    if (!recordFile)
+        return;
+    if (recordBytes + (long long)recordText.size() > REPLAY_MAX_BYTES) {
+        stopRecording("the file is full");
+        return;
+    }
+    if (fwrite(recordText.data(), 1, recordText.size(), recordFile) != recordText.size() ||
+        fflush(recordFile) != 0) {
+        stopRecording(strerror(errno));
+        return;
+    }
+    recordBytes += (long long)recordText.size();
+    recordText.clear();
+}
+
+// In place of the menu: the recorded settings, and PLAY.
+void startRecordedStage()
+{
+    const ReplayStage &s = playback.stages[playIndex];
+    gameStage = s.stage;
+    gameTime = s.time;
+    gameTime1 = s.time / 10;
+    gameTime2 = s.time % 10;
+    gameSpeed = s.speed;
+    stageInit();
+    onMenu = false;
+}
+
+void beginStage()
+{
+    inStage = true;
+    frame = 0;
+    sum = 0;
+    keys = 0;
+    nextKeys = 0;
+    if (mode == MODE_PLAYING) {
+        setReadyKeys(playback.stages[playIndex].ready);
+        return;
+    }
+    recording = ReplayStage();
+    recording.stage = gameStage;
+    recording.time = gameTime;
+    recording.speed = gameSpeed;
+    recording.ready = readyKeys();
+    recording.keys.reserve(1024);
+}
+
+[[noreturn]] void diverged(const ReplayStage &s, const char *how)
+{
+    int checkpoint = (frame + REPLAY_CHECK_FRAMES - 1) / REPLAY_CHECK_FRAMES * REPLAY_CHECK_FRAMES;
+    if (checkpoint > s.frames || frame == s.frames)
+        checkpoint = s.frames;
+    fprintf(stderr, "tremorant: %.200s: stage %d diverged at the checkpoint of frame %d%s\n", optionReplayFile,
+            s.stage, checkpoint, how);
+    exit(3);
+}
+
+void playFrameEnd(bool ended)
+{
+    const ReplayStage &s = playback.stages[playIndex];
+    if (frame % REPLAY_CHECK_FRAMES == 0 && frame < s.frames && s.checks[frame / REPLAY_CHECK_FRAMES - 1] != sum)
+        diverged(s, "");
+    if (ended && frame < s.frames) {
+        char how[80];
+        snprintf(how, sizeof how, " (the stage ended after %d frames)", frame);
+        diverged(s, how);
+    }
+    if (frame < s.frames)
+        return;
+    if (!ended)
+        diverged(s, " (the stage goes on)");
+    if (wasWon != s.won)
+        diverged(s, wasWon ? " (won, recorded lost)" : " (lost, recorded won)");
+    if (sum != s.sum || (s.frames % REPLAY_CHECK_FRAMES == 0 && s.checks.back() != sum))
+        diverged(s, "");
+    inStage = false;
+    playIndex++;
+    if (playIndex == playback.stages.size())
+        exit(0);
+}
+
+void recordFrameEnd(bool ended)
+{
+    if (frame % REPLAY_CHECK_FRAMES == 0)
+        recording.checks.push_back(sum);
+    if (!ended)
+        return;
+    recording.frames = frame;
+    recording.won = wasWon;
+    recording.sum = sum;
+    writeReplayStage(&recordText, recording);
+    finishedStages++;
+    inStage = false;
+    writeRecordText();
+}
+
+} // namespace
+
+bool replayOpenFiles()
+{
+    if (optionReplayFile) {
+        std::string error;
+        if (!loadReplay(optionReplayFile, &playback, &error)) {
+            fprintf(stderr, "tremorant: %.200s: %s\n", optionReplayFile, error.c_str());
+            return false;
+        }
+        mode = MODE_PLAYING;
+    }
+    if (optionRecordFile) {
+        recordFile = fopen(optionRecordFile, "w");
+        if (!recordFile) {
+            fprintf(stderr, "tremorant: %.200s: %s\n", optionRecordFile, strerror(errno));
+            return false;
+        }
+        mode = MODE_RECORDING;
+    }
+    return true;
+}
+
+unsigned replaySeed(unsigned clockSeed)
+{
+    if (mode == MODE_PLAYING)
+        return playback.seed;
+    if (mode == MODE_RECORDING) {
+        recordStart(clockSeed);
+        writeRecordText();
+    }
+    return clockSeed;
+}
+
+void recordStart(unsigned seed)
+{
+    mode = MODE_RECORDING;
+    inStage = false;
+    finishedStages = 0;
+    recordText.clear();
+    writeReplayHeader(&recordText, seed);
+}
+
+int recordedStages()
+{
+    return finishedStages;
+}
+
+std::string recordTake()
+{
+    std::string text;
+    text.swap(recordText);
+    return text;
+}
+
+void replayFrameBegin()
+{
+    if (mode == MODE_OFF)
+        return;
+    if (mode == MODE_PLAYING && onMenu && !inStage)
+        startRecordedStage();
+    if (onMenu)
+        return;
+    if (!inStage)
+        beginStage();
+    if (mode == MODE_PLAYING) {
+        const ReplayStage &s = playback.stages[playIndex];
+        for (; nextKeys < s.keys.size() && s.keys[nextKeys].frame == frame; nextKeys++)
+            keys = s.keys[nextKeys].keys;
+        setHeldKeys(keys);
+    } else {
+        unsigned held = heldKeys();
+        if (held != keys)
+            recording.keys.push_back(ReplayKeys{frame, held});
+        keys = held;
+    }
+    wasCounting = countingDown;
+    wasWon = enemiesAlive == 0 && !fellWater;
+}
+
+void replayFrameEnd()
+{
+    if (mode == MODE_OFF || !inStage)
+        return;
+    sum = frameChecksum(sum);
+    frame++;
+    bool ended = wasCounting && (onMenu || !countingDown);
+    if (mode == MODE_PLAYING)
+        playFrameEnd(ended);
+    else
+        recordFrameEnd(ended);
+}
+
+bool replaySkipsSleep()
+{
+    return mode == MODE_PLAYING && optionFast;
+}

@@ -1,0 +1,40 @@
+// Recording a run and playing one back, frame by frame (the file format is
+// replay_file.h).
+#ifndef TREMORANT_REPLAY_H
+#define TREMORANT_REPLAY_H
+
+#include <string>
+
+// Before the window opens: reads and checks the file of --replay, or creates
+// the file of --record. Prints one line on the error stream and returns
+// false when it cannot.
+bool replayOpenFiles();
+
+// The seed of the random generator: the recorded one when playing back,
+// otherwise clockSeed, which a recording writes down.
+unsigned replaySeed(unsigned clockSeed);
+
+// replayFrameBegin runs once the frame's input has been read, before the
+// rules; replayFrameEnd once the frame's rules and drawing are done.
+// Playing back, the first starts the next recorded stage in place of the
+// menu and holds the recorded keys (whatever keyboard and pad say); the
+// second compares the checkpoints and ends the program at the end of the
+// recording, with exit status 0 when every stage played as recorded and 3,
+// with one line on the error stream, at the first checkpoint that differs.
+// Recording, they note the keys and the checkpoints, and each stage is
+// written out and flushed as it ends, so a run cut short keeps its finished
+// stages.
+void replayFrameBegin();
+void replayFrameEnd();
+
+// The frame's sleep is skipped under --replay with --fast.
+bool replaySkipsSleep();
+
+// Recording into memory alone, for the data tool: starts a run with the
+// seed; recordedStages counts the stages finished since, and recordTake
+// hands over the text not yet taken (header first).
+void recordStart(unsigned seed);
+int recordedStages();
+std::string recordTake();
+
+#endif

@@ -1,0 +1,476 @@
+#include "replay_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "state.h"
+
+namespace {
+
+const char KEY_LETTERS[] = "wsadr_vzx";
+const unsigned READY_KEYS = KEY_LEFT | KEY_RIGHT | KEY_CRACK | KEY_CAMERA;
+const size_t MAX_LINE = 80;
+const size_t MAX_WORDS = 8;
+const unsigned long MAX_FRAME = 9999999;
+
+// One line split into words at single blanks.
+struct Line {
+    int number = 0;
+    const char *word[MAX_WORDS];
+    size_t length[MAX_WORDS];
+    size_t words = 0;
+    char buffer[MAX_LINE + 1];
+
+    bool is(size_t w, const char *text) const
+    {
+        return w < words && length[w] == strlen(text) && memcmp(word[w], text, length[w]) == 0;
+    }
+    // A word as a message quotes it: at most 20 characters, anything but
+    // printable ASCII shown as '?', so no control byte reaches the terminal.
+    std::string text(size_t w) const
+    {
+        std::string shown(word[w], length[w] > 20 ? 20 : length[w]);
+        for (char &c : shown)
+            if (c < ' ' || c > '~')
+                c = '?';
+        return shown;
+    }
+};
+
+struct Reader {
+    const char *at;
+    const char *end;
+    int lineNumber = 0;
+    std::string *error;
+
+    bool fail(int line, const std::string &what)
+    {
+        *error = "line " + std::to_string(line) + ": " + what;
+        return false;
+    }
+
+    // The next line, or false at the end of the text (with *error left
+    // empty) or when the line is cut short or too long.
+    bool next(Line *line)
+    {
+        if (at == end)
+            return false;
+        lineNumber++;
+        line->number = lineNumber;
+        const char *stop = (const char *)memchr(at, '\n', (size_t)(end - at));
+        if (!stop)
+            return fail(lineNumber, "the line is cut short (no line end)");
+        size_t length = (size_t)(stop - at);
+        if (length > MAX_LINE)
+            return fail(lineNumber, "the line is longer than " + std::to_string(MAX_LINE) + " characters");
+        if (memchr(at, '\0', length))
+            return fail(lineNumber, "the line holds a zero byte");
+        memcpy(line->buffer, at, length);
+        line->buffer[length] = '\0';
+        at = stop + 1;
+        line->words = 0;
+        const char *p = line->buffer;
+        while (true) {
+            const char *blank = strchr(p, ' ');
+            size_t n = blank ? (size_t)(blank - p) : strlen(p);
+            if (n == 0 || line->words == MAX_WORDS)
+                return fail(lineNumber, "words must be separated by single blanks");
+            line->word[line->words] = p;
+            line->length[line->words] = n;
+            line->words++;
+            if (!blank)
+                return true;
+            p = blank + 1;
+        }
+    }
+};
+
+// A decimal number of at most ten digits, no greater than max.
+bool readNumber(const Line &line, size_t w, unsigned long max, unsigned long *value)
+{
+    if (line.length[w] > 10)
+        return false;
+    unsigned long long v = 0;
+    for (size_t c = 0; c < line.length[w]; c++) {
+        char d = line.word[w][c];
+        if (d < '0' || d > '9')
+            return false;
+        v = v * 10 + (unsigned)(d - '0');
+    }
+    if (v > max)
+        return false;
+    *value = (unsigned long)v;
+    return true;
+}
+
+bool readSum(const Line &line, size_t w, uint32_t *sum)
+{
+    if (line.length[w] != 8)
+        return false;
+    uint32_t v = 0;
+    for (size_t c = 0; c < 8; c++) {
+        char d = line.word[w][c];
+        int digit = d >= '0' && d <= '9' ? d - '0' : d >= 'a' && d <= 'f' ? d - 'a' + 10 : -1;
+        if (digit < 0)
+            return false;
+        v = v << 4 | (uint32_t)digit;
+    }
+    *sum = v;
+    return true;
+}
+
+struct StageReader {
+    Reader &in;
+    ReplayStage &stage;
+    int lastFrame = 0; // the frame of the last keys or check line
+
+    bool fail(const Line &line, const std::string &what) { return in.fail(line.number, what); }
+
+    bool words(const Line &line, size_t count)
+    {
+        if (line.words < count)
+            return fail(line, "the line is cut short");
+        if (line.words > count)
+            return fail(line, "the line has more words than '" + line.text(0) + "' takes");
+        return true;
+    }
+
+    bool keySet(const Line &line, size_t w, unsigned allowed, unsigned *keys)
+    {
+        *keys = 0;
+        if (line.is(w, "-"))
+            return true;
+        for (size_t c = 0; c < line.length[w]; c++) {
+            char letter = line.word[w][c];
+            const char *found = strchr(KEY_LETTERS, letter);
+            if (!found)
+                return fail(line, "unknown key flag '" + std::string(1, letter >= ' ' && letter <= '~' ? letter : '?') + "'");
+            unsigned bit = 1u << (found - KEY_LETTERS);
+            if (!(allowed & bit))
+                return fail(line, std::string("key '") + letter + "' has no one-shot action to be ready for");
+            if (*keys & bit)
+                return fail(line, std::string("key flag '") + letter + "' given twice");
+            *keys |= bit;
+        }
+        return true;
+    }
+
+    bool frame(const Line &line, size_t w, int *value)
+    {
+        unsigned long v;
+        if (!readNumber(line, w, MAX_FRAME, &v))
+            return fail(line, "frame '" + line.text(w) + "' is not a number from 0 to " + std::to_string(MAX_FRAME));
+        if ((int)v < lastFrame)
+            return fail(line, "frame " + std::to_string(v) + " goes backwards (after frame " +
+                                  std::to_string(lastFrame) + ")");
+        *value = (int)v;
+        return true;
+    }
+
+    bool header(const Line &line)
+    {
+        if (!line.is(0, "stage"))
+            return fail(line, "a stage line was expected, not '" + line.text(0) + "'");
+        if (!words(line, 8))
+            return false;
+        if (!line.is(2, "time") || !line.is(4, "speed") || !line.is(6, "ready"))
+            return fail(line, "the stage line reads 'stage S time T speed P ready KEYS'");
+        unsigned long number, seconds, speed;
+        if (!readNumber(line, 1, 1000, &number) || number < 1 || number > 9)
+            return fail(line, "stage '" + line.text(1) + "' is outside 1-9");
+        if (!readNumber(line, 3, 1000, &seconds) || (seconds != 30 && seconds != 45 && seconds != 60))
+            return fail(line, "time '" + line.text(3) + "' is not 30, 45 or 60");
+        if (!readNumber(line, 5, 1000, &speed) || speed < 1 || speed > 3)
+            return fail(line, "speed '" + line.text(5) + "' is outside 1-3");
+        stage.stage = (int)number;
+        stage.time = (int)seconds;
+        stage.speed = (int)speed;
+        return keySet(line, 7, READY_KEYS, &stage.ready);
+    }
+
+    bool keys(const Line &line)
+    {
+        ReplayKeys change;
+        if (!words(line, 3) || !frame(line, 1, &change.frame) || !keySet(line, 2, ~0u, &change.keys))
+            return false;
+        if (!stage.keys.empty() && change.frame == stage.keys.back().frame)
+            return fail(line, "frame " + std::to_string(change.frame) + " has two keys lines");
+        stage.keys.push_back(change);
+        lastFrame = change.frame;
+        return true;
+    }
+
+    bool check(const Line &line)
+    {
+        int at;
+        uint32_t sum;
+        if (!words(line, 3) || !frame(line, 1, &at))
+            return false;
+        int expected = REPLAY_CHECK_FRAMES * ((int)stage.checks.size() + 1);
+        if (at != expected)
+            return fail(line, "checkpoint at frame " + std::to_string(at) + " where frame " +
+                                  std::to_string(expected) + " was expected");
+        if (!readSum(line, 2, &sum))
+            return fail(line, "checksum '" + line.text(2) + "' is not eight hexadecimal digits");
+        stage.checks.push_back(sum);
+        lastFrame = at;
+        return true;
+    }
+
+    bool finish(const Line &line)
+    {
+        if (!words(line, 4) || !frame(line, 1, &stage.frames))
+            return false;
+        if (!stage.keys.empty() && stage.keys.back().frame >= stage.frames)
+            return fail(line, "frame " + std::to_string(stage.frames) + " goes backwards (keys at frame " +
+                                  std::to_string(stage.keys.back().frame) + ")");
+        if (stage.frames == 0)
+            return fail(line, "a stage lasts at least one frame");
+        if ((int)stage.checks.size() != stage.frames / REPLAY_CHECK_FRAMES)
+            return fail(line, "the checkpoint at frame " +
+                                  std::to_string(REPLAY_CHECK_FRAMES * ((int)stage.checks.size() + 1)) +
+                                  " is missing");
+        if (line.is(2, "won") || line.is(2, "lost"))
+            stage.won = line.is(2, "won");
+        else
+            return fail(line, "outcome '" + line.text(2) + "' is neither won nor lost");
+        if (!readSum(line, 3, &stage.sum))
+            return fail(line, "checksum '" + line.text(3) + "' is not eight hexadecimal digits");
+        return true;
+    }
+
+    // The lines after the stage line, up to its end line.
+    bool body()
+    {
+        Line line;
+        while (in.next(&line)) {
+            if (line.is(0, "keys")) {
+                if (!keys(line))
+                    return false;
+            } else if (line.is(0, "check")) {
+                if (!check(line))
+                    return false;
+            } else if (line.is(0, "end")) {
+                return finish(line);
+            } else {
+                return fail(line, "unknown line '" + line.text(0) + "'");
+            }
+        }
+        if (!in.error->empty())
+            return false;
+        return in.fail(in.lineNumber + 1, "the file ends inside stage " + std::to_string(stage.stage) +
+                                              " (no end line)");
+    }
+};
+
+bool readHead(Reader &in, Replay *replay)
+{
+    Line line;
+    if (!in.next(&line))
+        return in.error->empty() ? in.fail(1, "the file is empty") : false;
+    if (!line.is(0, "tremorant-replay") || line.words != 2)
+        return in.fail(1, "not a replay file (it must begin with 'tremorant-replay " +
+                              std::to_string(REPLAY_VERSION) + "')");
+    if (!line.is(1, std::to_string(REPLAY_VERSION).c_str()))
+        return in.fail(1, "format version '" + line.text(1) + "'; this game reads version " +
+                              std::to_string(REPLAY_VERSION));
+    if (!in.next(&line))
+        return in.error->empty() ? in.fail(2, "the seed line is missing") : false;
+    unsigned long seed;
+    if (!line.is(0, "seed") || line.words != 2 || !readNumber(line, 1, 4294967295ul, &seed))
+        return in.fail(2, "the second line reads 'seed N', N from 0 to 4294967295");
+    replay->seed = (unsigned)seed;
+    return true;
+}
+
+// A won stage below 9 goes straight on to the next one with the same settings.
+bool follows(const ReplayStage &before, const ReplayStage &after)
+{
+    return !before.won || before.stage == 9 ||
+           (after.stage == before.stage + 1 && after.time == before.time && after.speed == before.speed);
+}
+
+void appendKeys(std::string *text, unsigned keys)
+{
+    if (keys == 0)
+        text->push_back('-');
+    for (int bit = 0; KEY_LETTERS[bit]; bit++)
+        if (keys & 1u << bit)
+            text->push_back(KEY_LETTERS[bit]);
+}
+
+void appendSum(std::string *text, uint32_t sum)
+{
+    char hex[9];
+    snprintf(hex, sizeof hex, "%08x", (unsigned)sum);
+    text->append(hex);
+}
+
+void hashBytes(uint32_t *sum, const void *data, size_t size)
+{
+    const unsigned char *p = (const unsigned char *)data;
+    for (size_t n = 0; n < size; n++) {
+        *sum ^= p[n];
+        *sum *= 16777619u;
+    }
+}
+
+} // namespace
+
+bool parseReplay(const char *text, size_t size, Replay *replay, std::string *error)
+{
+    error->clear();
+    Reader in{text, text + size, 0, error};
+    replay->stages.clear();
+    if (!readHead(in, replay))
+        return false;
+    Line line;
+    while (in.next(&line)) {
+        replay->stages.emplace_back();
+        StageReader stage{in, replay->stages.back()};
+        if (!stage.header(line))
+            return false;
+        size_t n = replay->stages.size();
+        if (n > 1 && !follows(replay->stages[n - 2], replay->stages[n - 1]))
+            return in.fail(line.number, "stage " + std::to_string(replay->stages[n - 1].stage) +
+                                            " cannot follow the won stage " +
+                                            std::to_string(replay->stages[n - 2].stage) +
+                                            ", the next stage with the same settings comes");
+        if (!stage.body())
+            return false;
+    }
+    if (!error->empty())
+        return false;
+    if (replay->stages.empty())
+        return in.fail(in.lineNumber + 1, "the file holds no finished stage");
+    return true;
+}
+
+bool loadReplay(const char *path, Replay *replay, std::string *error)
+{
+    FILE *fp = fopen(path, "rb");
+    if (!fp) {
+        *error = strerror(errno);
+        return false;
+    }
+    struct stat info;
+    std::string tooLarge = "larger than a replay file can be (" + std::to_string(REPLAY_MAX_BYTES >> 20) + " MB)";
+    if (fstat(fileno(fp), &info) == 0 && S_ISDIR(info.st_mode)) {
+        fclose(fp);
+        *error = "a folder, not a replay file";
+        return false;
+    }
+    if (fstat(fileno(fp), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > REPLAY_MAX_BYTES) {
+        fclose(fp);
+        *error = tooLarge;
+        return false;
+    }
+    // Not every file knows its size (a pipe, a device): the read stops one
+    // byte past the limit either way.
+    std::vector<char> text;
+    size_t used = 0;
+    while (used <= (size_t)REPLAY_MAX_BYTES) {
+        if (text.size() - used < 65536)
+            text.resize(used + 65536);
+        size_t n = fread(text.data() + used, 1, text.size() - used, fp);
+        used += n;
+        if (n == 0)
+            break;
+    }
+    bool failed = ferror(fp) != 0;
+    fclose(fp);
+    if (failed) {
+        *error = "cannot be read";
+        return false;
+    }
+    if (used > (size_t)REPLAY_MAX_BYTES) {
+        *error = tooLarge;
+        return false;
+    }
+    return parseReplay(text.data(), used, replay, error);
+}
+
+void writeReplayHeader(std::string *text, unsigned seed)
+{
+    text->append("tremorant-replay " + std::to_string(REPLAY_VERSION) + "\nseed " + std::to_string(seed) + "\n");
+}
+
+void writeReplayStage(std::string *text, const ReplayStage &stage)
+{
+    text->append("stage " + std::to_string(stage.stage) + " time " + std::to_string(stage.time) + " speed " +
+                 std::to_string(stage.speed) + " ready ");
+    appendKeys(text, stage.ready);
+    text->push_back('\n');
+    size_t keys = 0;
+    for (size_t check = 0; check <= stage.checks.size(); check++) {
+        int upTo = check < stage.checks.size() ? REPLAY_CHECK_FRAMES * (int)(check + 1) : stage.frames;
+        for (; keys < stage.keys.size() && stage.keys[keys].frame < upTo; keys++) {
+            text->append("keys " + std::to_string(stage.keys[keys].frame) + " ");
+            appendKeys(text, stage.keys[keys].keys);
+            text->push_back('\n');
+        }
+        if (check < stage.checks.size()) {
+            text->append("check " + std::to_string(upTo) + " ");
+            appendSum(text, stage.checks[check]);
+            text->push_back('\n');
+        }
+    }
+    text->append("end " + std::to_string(stage.frames) + (stage.won ? " won " : " lost "));
+    appendSum(text, stage.sum);
+    text->push_back('\n');
+}
+
+static bool *const heldFlags[] = {&upPressed, &downPressed, &leftPressed, &rightPressed, &running,
+                                  &spacePressed, &vPressed, &zPressed, &xPressed};
+static bool *const readyFlags[] = {nullptr, nullptr, &leftFlag, &rightFlag, nullptr, &spaceFlag, &vFlag, nullptr, nullptr};
+
+unsigned heldKeys()
+{
+    unsigned keys = 0;
+    for (unsigned bit = 0; bit < sizeof heldFlags / sizeof *heldFlags; bit++)
+        keys |= *heldFlags[bit] ? 1u << bit : 0u;
+    return keys;
+}
+
+void setHeldKeys(unsigned keys)
+{
+    for (unsigned bit = 0; bit < sizeof heldFlags / sizeof *heldFlags; bit++)
+        *heldFlags[bit] = (keys >> bit & 1u) != 0;
+}
+
+unsigned readyKeys()
+{
+    unsigned keys = 0;
+    for (unsigned bit = 0; bit < sizeof readyFlags / sizeof *readyFlags; bit++)
+        keys |= readyFlags[bit] && *readyFlags[bit] ? 1u << bit : 0u;
+    return keys;
+}
+
+void setReadyKeys(unsigned keys)
+{
+    for (unsigned bit = 0; bit < sizeof readyFlags / sizeof *readyFlags; bit++)
+        if (readyFlags[bit])
+            *readyFlags[bit] = (keys >> bit & 1u) != 0;
+}
+
+uint32_t frameChecksum(uint32_t previous)
+{
+    uint32_t sum = previous ^ 2166136261u;
+    hashBytes(&sum, lowerGrid, sizeof lowerGrid);
+    hashBytes(&sum, upperGrid, sizeof upperGrid);
+    hashBytes(&sum, heightGrid, sizeof heightGrid);
+    hashBytes(&sum, speedGrid, sizeof speedGrid);
+    const float player[] = {posX, posY, posZ, roty, queueRoty, speedY};
+    hashBytes(&sum, player, sizeof player);
+    hashBytes(&sum, posXenemy, sizeof posXenemy);
+    hashBytes(&sum, posYenemy, sizeof posYenemy);
+    hashBytes(&sum, posZenemy, sizeof posZenemy);
+    hashBytes(&sum, rotYenemy, sizeof rotYenemy);
+    hashBytes(&sum, enemySide, sizeof enemySide);
+    hashBytes(&sum, enemyAlive, sizeof enemyAlive);
+    const int clock[] = {timer, m, countDown, enemiesAlive, fellWater, countingDown};
+    hashBytes(&sum, clock, sizeof clock);
+    return sum;
+}

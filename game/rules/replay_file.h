@@ -1,0 +1,95 @@
+// Replay files: a run kept as text, and the checksum that proves a replayed
+// run plays the same. A run is fixed by the seed of the random generator,
+// the menu settings of each stage and the keys held in each frame, so that
+// is all a file holds, with checkpoints to compare against:
+//
+//   tremorant-replay 1
+//   seed 1765790000
+//   stage 1 time 60 speed 3 ready -
+//   keys 0 w
+//   keys 31 wr
+//   check 79 5d1c09a2
+//   keys 80 -
+//   end 812 won 0b3e77c4
+//   stage 2 time 60 speed 3 ready ad
+//   ...
+//
+// Frames are counted from 0 within each stage. "keys F S": from frame F on,
+// the keys in S are held (w s a d r, _ for space, v z x; "-" for none), until
+// the next keys line. "ready S": the turn, crack and camera keys whose
+// one-shot companion is set as the stage's first frame begins (a key held
+// into the stage acts at once only then). "check N SUM": the checksum after N
+// frames, every 79 frames. "end N won|lost SUM": the stage ended after N
+// frames with that outcome and checksum. Each checksum covers every frame of
+// the stage so far, so a run that strays differs at the next checkpoint.
+#ifndef TREMORANT_REPLAY_FILE_H
+#define TREMORANT_REPLAY_FILE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum {
+    REPLAY_VERSION = 1,
+    REPLAY_CHECK_FRAMES = 79,
+    // A stage lasts at most 60 timer seconds and the countdown, about 5000
+    // frames; a file this large holds hundreds of stages of key mashing.
+    REPLAY_MAX_BYTES = 32 << 20,
+};
+
+// The play keys as bits, in the order a keys line writes them.
+enum {
+    KEY_UP = 1 << 0,      // w, up arrow
+    KEY_DOWN = 1 << 1,    // s, down arrow
+    KEY_LEFT = 1 << 2,    // a, left arrow
+    KEY_RIGHT = 1 << 3,   // d, right arrow
+    KEY_RUN = 1 << 4,     // r
+    KEY_CRACK = 1 << 5,   // space, written "_"
+    KEY_CAMERA = 1 << 6,  // v
+    KEY_NEARER = 1 << 7,  // z
+    KEY_FARTHER = 1 << 8, // x
+};
+
+struct ReplayKeys {
+    int frame;
+    unsigned keys;
+};
+
+struct ReplayStage {
+    int stage = 1, time = 30, speed = 3;
+    unsigned ready = 0; // KEY_LEFT, KEY_RIGHT, KEY_CRACK, KEY_CAMERA
+    std::vector<ReplayKeys> keys;
+    std::vector<uint32_t> checks; // after 79, 158, ... frames
+    int frames = 0;
+    bool won = false;
+    uint32_t sum = 0;
+};
+
+struct Replay {
+    unsigned seed = 0;
+    std::vector<ReplayStage> stages;
+};
+
+// Reads a whole replay text. On failure returns false with one line in
+// *error ("line N: what is wrong"); *replay is then undefined.
+bool parseReplay(const char *text, size_t size, Replay *replay, std::string *error);
+// Reads the file at path, refusing one larger than REPLAY_MAX_BYTES unread.
+bool loadReplay(const char *path, Replay *replay, std::string *error);
+
+// The text of a file's first two lines, and of one finished stage.
+void writeReplayHeader(std::string *text, unsigned seed);
+void writeReplayStage(std::string *text, const ReplayStage &stage);
+
+// The play key flags as bits, and their one-shot companions (only the
+// left, right, crack and camera bits have one).
+unsigned heldKeys();
+void setHeldKeys(unsigned keys);
+unsigned readyKeys();
+void setReadyKeys(unsigned keys);
+
+// Folds the state of the island, the player and the enemies after a frame
+// into the running checksum.
+uint32_t frameChecksum(uint32_t previous);
+
+#endif
