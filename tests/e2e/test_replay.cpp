@@ -1,0 +1,249 @@
+// Replays through the real game binary: bad files are refused before a
+// window opens; every stage's committed solution plays back and wins; a run
+// recorded through real key events plays back to the same checksums while
+// the keyboard is ignored; a solution with one key moved a frame is caught
+// at the first checkpoint after the change.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "island.h"
+#include "replay_file.h"
+#include "xdrive.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *const TITLE = "TREMORANT II: Plums and Quinces";
+const std::string DATA = std::string(PROJECT_SOURCE_DIR_PATH) + "/data";
+// A small window: the frames are drawn all the same, with fewer pixels.
+const std::vector<std::string> SMALL_WINDOW = {"-geometry", "176x132+0+0"};
+// Generous: the machine running the tests may be busy.
+const double REPLAY_SECONDS = 600;
+
+std::string fileText(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeText(const std::string &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string textOf(const Replay &replay)
+{
+    std::string text;
+    writeReplayHeader(&text, replay.seed);
+    for (const ReplayStage &stage : replay.stages)
+        writeReplayStage(&text, stage);
+    return text;
+}
+
+} // namespace
+
+TEST(ReplayFiles, BadOnesEndWithStatusTwoBeforeAnyWindow)
+{
+    TempDir dir;
+    const std::string good = "tremorant-replay 1\nseed 5\nstage 1 time 30 speed 3 ready -\n";
+    writeText("version.replay", "tremorant-replay 7\nseed 5\n");
+    writeText("truncated.replay", good + "keys 0 w\nend 5 won 0000");
+    writeText("stage.replay", "tremorant-replay 1\nseed 5\nstage 12 time 30 speed 3 ready -\nend 5 won 00000000\n");
+    writeText("backwards.replay", good + "keys 40 w\nkeys 20 -\nend 50 lost 00000000\n");
+    writeText("flag.replay", good + "keys 0 wq\nend 5 lost 00000000\n");
+    {
+        // Sparse: three gigabytes that take no room on the disk.
+        std::ofstream huge("huge.replay", std::ios::binary);
+        huge << good;
+    }
+    fs::resize_file("huge.replay", 3ull << 30);
+    fs::create_directory("folder.replay");
+
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        const char *line;
+    } cases[] = {
+        {"a missing file", {"--replay", "absent.replay"}, "tremorant: absent.replay: No such file or directory\n"},
+        {"a wrong version", {"--replay", "version.replay"},
+         "tremorant: version.replay: line 1: format version '7'; this game reads version 1\n"},
+        {"a truncated line", {"--replay", "truncated.replay"},
+         "tremorant: truncated.replay: line 5: the line is cut short (no line end)\n"},
+        {"a stage outside 1-9", {"--replay", "stage.replay"},
+         "tremorant: stage.replay: line 3: stage '12' is outside 1-9\n"},
+        {"a frame count going backwards", {"--replay", "backwards.replay"},
+         "tremorant: backwards.replay: line 5: frame 20 goes backwards (after frame 40)\n"},
+        {"an unknown flag", {"--replay", "flag.replay"}, "tremorant: flag.replay: line 4: unknown key flag 'q'\n"},
+        {"a file of gigabytes", {"--replay", "huge.replay", "--fast"},
+         "tremorant: huge.replay: larger than a replay file can be (32 MB)\n"},
+        {"a folder", {"--replay", "folder.replay"}, "tremorant: folder.replay: a folder, not a replay file\n"},
+        {"a record file that cannot be made", {"--record", "no/such/folder/run.replay"},
+         "tremorant: no/such/folder/run.replay: No such file or directory\n"},
+        {"recording and replaying at once", {"--record", "a.replay", "--replay", "stage.replay"},
+         "tremorant: a run is either recorded or replayed, not both: '--record --replay'; see 'tremorant --help'\n"},
+        {"--fast without --replay", {"--fast"},
+         "tremorant: only a replay can go fast: '--fast'; see 'tremorant --help'\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A display that does not exist: had the game gone on to open its
+        // window, the toolkit would end it with status 1.
+        Game game(GAME_BINARY, dir.path(), dir.path() + "/stderr.txt", join(c.args, {"-display", ":4095"}));
+        EXPECT_EQ(game.waitForExit(60), 2);
+        EXPECT_EQ(game.output(), "") << "nothing loaded";
+        EXPECT_EQ(fileText(dir.path() + "/stderr.txt"), c.line);
+    }
+}
+
+// One connection for the whole suite: a virtual X server resets when its
+// last client leaves, and a test connecting during the reset would find no
+// display.
+class ReplayE2E : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { desktop = new Desktop; }
+    static void TearDownTestSuite()
+    {
+        delete desktop;
+        desktop = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!screen.display())
+            GTEST_SKIP() << "no X display";
+    }
+    static Desktop *desktop;
+    Desktop &screen = *desktop;
+    TempDir dir;
+};
+
+Desktop *ReplayE2E::desktop = nullptr;
+
+TEST_F(ReplayE2E, EveryStageSolutionPlaysBackToItsWin)
+{
+#ifdef TREMORANT_SANITIZED
+    // Eight thousand frames drawn by the software renderer: played in the
+    // plain build; the replay code runs under the sanitizers in the tests below.
+    GTEST_SKIP() << "the nine solutions are played in the plain build";
+#endif
+    const int PARALLEL = 2;
+    for (int first = 1; first <= 9; first += PARALLEL) {
+        std::vector<std::unique_ptr<Game>> games;
+        for (int n = first; n < first + PARALLEL && n <= 9; n++) {
+            std::string file = "solution" + std::to_string(n) + ".replay";
+            games.push_back(std::make_unique<Game>(GAME_BINARY, DATA, dir.path() + "/" + file + ".err",
+                                                   join({"--replay", file, "--fast"}, SMALL_WINDOW)));
+        }
+        for (int k = 0; k < (int)games.size(); k++) {
+            std::string file = "solution" + std::to_string(first + k) + ".replay";
+            EXPECT_EQ(games[k]->waitForExit(REPLAY_SECONDS), 0) << file;
+            EXPECT_EQ(fileText(dir.path() + "/" + file + ".err"), "") << file;
+            EXPECT_NE(games[k]->output().find("MAPA SUPERIOR"), std::string::npos) << file << " loaded its stage";
+        }
+    }
+}
+
+TEST_F(ReplayE2E, ARunRecordedThroughRealKeysPlaysBackWhateverTheKeyboardDoes)
+{
+    fs::copy(DATA, dir.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // Every way from the start cell leads into the sea in a few steps.
+    writeStageMaps(dir.path(), 1, {"~~~~~~~~", "~......~", "~..P...~", "~......~", "~.....E~", "~~~~~~~~"});
+    const std::string run = dir.path() + "/run.replay";
+    {
+        Game game(GAME_BINARY, dir.path(), dir.path() + "/record.err", join({"--record", run}, SMALL_WINDOW));
+        Window w = screen.waitForWindow(TITLE, 60);
+        ASSERT_NE(w, 0u);
+        ASSERT_TRUE(game.waitForOutput("|||              CONTROLES              |||", 60)) << game.output();
+        screen.tap(w, XK_Return);
+        ASSERT_TRUE(game.waitForOutput("MAPA SUPERIOR..................OK", 20)) << game.output();
+        screen.tap(w, XK_v);
+        screen.tap(w, XK_d);
+        screen.press(w, XK_r);
+        screen.press(w, XK_w);
+        // The stage is lost in the sea; its countdown ends on the menu.
+        bool ended = waitFor([&] { return fileText(run).find("\nend ") != std::string::npos; }, 120);
+        screen.release(XK_w);
+        screen.release(XK_r);
+        ASSERT_TRUE(ended) << fileText(run);
+        screen.press(w, XK_Escape);
+        screen.release(XK_Escape);
+        EXPECT_EQ(game.waitForExit(20), 0);
+    }
+    const std::string recorded = fileText(run);
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(parseReplay(recorded.data(), recorded.size(), &replay, &error)) << error << "\n" << recorded;
+    ASSERT_EQ(replay.stages.size(), 1u) << recorded;
+    EXPECT_FALSE(replay.stages[0].won);
+    unsigned seen = 0;
+    for (const ReplayKeys &keys : replay.stages[0].keys)
+        seen |= keys.keys;
+    EXPECT_EQ(seen & (KEY_CAMERA | KEY_RIGHT | KEY_RUN | KEY_UP), unsigned(KEY_CAMERA | KEY_RIGHT | KEY_RUN | KEY_UP))
+        << recorded;
+
+    // At the recorded pace, with keys pressed all along: they change nothing.
+    Game game(GAME_BINARY, dir.path(), dir.path() + "/replay.err", join({"--replay", run}, SMALL_WINDOW));
+    Window w = screen.waitForWindow(TITLE, 60);
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(game.waitForOutput("MAPA SUPERIOR..................OK", 60)) << game.output();
+    for (unsigned long key : {XK_s, XK_a, XK_space, XK_Return, XK_Up}) {
+        if (!game.running())
+            break;
+        screen.tap(w, key, 100);
+    }
+    EXPECT_EQ(game.waitForExit(REPLAY_SECONDS), 0);
+    EXPECT_EQ(fileText(dir.path() + "/replay.err"), "");
+}
+
+TEST_F(ReplayE2E, ACrackPressMovedOneFrameIsCaughtAtTheNextCheckpoint)
+{
+    const int STAGE = 3;
+    std::string solution = fileText(DATA + "/solution" + std::to_string(STAGE) + ".replay");
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(parseReplay(solution.data(), solution.size(), &replay, &error)) << error;
+    ReplayStage &stage = replay.stages[0];
+    std::vector<unsigned> held(stage.frames, 0);
+    for (size_t k = 0; k < stage.keys.size(); k++)
+        for (int f = stage.keys[k].frame; f < stage.frames; f++)
+            held[f] = stage.keys[k].keys;
+    int frame = 0;
+    while (frame + 1 < stage.frames && !(held[frame] & KEY_CRACK))
+        frame++;
+    ASSERT_TRUE(held[frame] & KEY_CRACK) << "the solution cracks";
+    ASSERT_FALSE(held[frame + 1] & KEY_CRACK) << "for one frame";
+    held[frame] &= ~unsigned(KEY_CRACK);
+    held[frame + 1] |= KEY_CRACK;
+    stage.keys.clear();
+    for (int f = 0; f < stage.frames; f++)
+        if (f == 0 ? held[f] != 0 : held[f] != held[f - 1])
+            stage.keys.push_back({f, held[f]});
+    const std::string moved = dir.path() + "/moved.replay";
+    writeText(moved, textOf(replay));
+
+    Game game(GAME_BINARY, DATA, dir.path() + "/moved.err", join({"--replay", moved, "--fast"}, SMALL_WINDOW));
+    EXPECT_EQ(game.waitForExit(REPLAY_SECONDS), 3);
+    // The state differs from the end of frame `frame` on.
+    int checkpoint = (frame / REPLAY_CHECK_FRAMES + 1) * REPLAY_CHECK_FRAMES;
+    EXPECT_EQ(fileText(dir.path() + "/moved.err"), "tremorant: " + moved + ": stage " + std::to_string(STAGE) +
+                                                       " diverged at the checkpoint of frame " +
+                                                       std::to_string(checkpoint) + "\n");
+}
