@@ -29,9 +29,10 @@ for t in $targets; do
     set -- "$top/fuzz/seeds/$t"
     [ -d "$top/fuzz/regressions/$t" ] && set -- "$@" "$top/fuzz/regressions/$t"
     [ -f "$top/fuzz/$t.dict" ] && set -- -dict="$top/fuzz/$t.dict" "$@"
-    # The game's own files, and for the model reader the OBJ files of
-    # Debian's assimp-testmodels.
-    set -- "$@" "$top/data"
+    # The game's own files (not for the replay reader, whose seeds hold
+    # solutions: the images would only make its inputs large and slow), and
+    # for the model reader the OBJ files of Debian's assimp-testmodels.
+    [ "$t" != replay ] && set -- "$@" "$top/data"
     [ "$t" = obj ] && [ -d /usr/share/assimp/models/OBJ ] && set -- "$@" /usr/share/assimp/models/OBJ
     log="$build/logs/$t.log"
     # The readers' own messages are closed off (-close_fd_mask=3): an hour
