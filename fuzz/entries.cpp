@@ -64,15 +64,6 @@ void fuzzStageMaps(const uint8_t *data, size_t size)
     stageInit();
 }
 
-static std::string replayText(const Replay &replay)
-{
-    std::string text;
-    writeReplayHeader(&text, replay.seed);
-    for (const ReplayStage &stage : replay.stages)
-        writeReplayStage(&text, stage);
-    return text;
-}
-
 void fuzzReplay(const uint8_t *data, size_t size)
 {
     writeFuzzFile("input.replay", data, size);

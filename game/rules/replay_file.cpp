@@ -397,6 +397,15 @@ void writeReplayHeader(std::string *text, unsigned seed)
     text->append("tremorant-replay " + std::to_string(REPLAY_VERSION) + "\nseed " + std::to_string(seed) + "\n");
 }
 
+std::string replayText(const Replay &replay)
+{
+    std::string text;
+    writeReplayHeader(&text, replay.seed);
+    for (const ReplayStage &stage : replay.stages)
+        writeReplayStage(&text, stage);
+    return text;
+}
+
 void writeReplayStage(std::string *text, const ReplayStage &stage)
 {
     text->append("stage " + std::to_string(stage.stage) + " time " + std::to_string(stage.time) + " speed " +
@@ -422,37 +431,45 @@ void writeReplayStage(std::string *text, const ReplayStage &stage)
     text->push_back('\n');
 }
 
+// The flag of each key bit, and its one-shot companion where it has one.
 static bool *const heldFlags[] = {&upPressed, &downPressed, &leftPressed, &rightPressed, &running,
                                   &spacePressed, &vPressed, &zPressed, &xPressed};
 static bool *const readyFlags[] = {nullptr, nullptr, &leftFlag, &rightFlag, nullptr, &spaceFlag, &vFlag, nullptr, nullptr};
+static const unsigned KEY_COUNT = sizeof heldFlags / sizeof *heldFlags;
+
+static unsigned flagBits(bool *const flags[KEY_COUNT])
+{
+    unsigned keys = 0;
+    for (unsigned bit = 0; bit < KEY_COUNT; bit++)
+        keys |= flags[bit] && *flags[bit] ? 1u << bit : 0u;
+    return keys;
+}
+
+static void setFlagBits(bool *const flags[KEY_COUNT], unsigned keys)
+{
+    for (unsigned bit = 0; bit < KEY_COUNT; bit++)
+        if (flags[bit])
+            *flags[bit] = (keys >> bit & 1u) != 0;
+}
 
 unsigned heldKeys()
 {
-    unsigned keys = 0;
-    for (unsigned bit = 0; bit < sizeof heldFlags / sizeof *heldFlags; bit++)
-        keys |= *heldFlags[bit] ? 1u << bit : 0u;
-    return keys;
+    return flagBits(heldFlags);
 }
 
 void setHeldKeys(unsigned keys)
 {
-    for (unsigned bit = 0; bit < sizeof heldFlags / sizeof *heldFlags; bit++)
-        *heldFlags[bit] = (keys >> bit & 1u) != 0;
+    setFlagBits(heldFlags, keys);
 }
 
 unsigned readyKeys()
 {
-    unsigned keys = 0;
-    for (unsigned bit = 0; bit < sizeof readyFlags / sizeof *readyFlags; bit++)
-        keys |= readyFlags[bit] && *readyFlags[bit] ? 1u << bit : 0u;
-    return keys;
+    return flagBits(readyFlags);
 }
 
 void setReadyKeys(unsigned keys)
 {
-    for (unsigned bit = 0; bit < sizeof readyFlags / sizeof *readyFlags; bit++)
-        if (readyFlags[bit])
-            *readyFlags[bit] = (keys >> bit & 1u) != 0;
+    setFlagBits(readyFlags, keys);
 }
 
 uint32_t frameChecksum(uint32_t previous)

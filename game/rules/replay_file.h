@@ -77,9 +77,11 @@ bool parseReplay(const char *text, size_t size, Replay *replay, std::string *err
 // Reads the file at path, refusing one larger than REPLAY_MAX_BYTES unread.
 bool loadReplay(const char *path, Replay *replay, std::string *error);
 
-// The text of a file's first two lines, and of one finished stage.
+// The text of a file's first two lines, of one finished stage, and of a
+// whole replay.
 void writeReplayHeader(std::string *text, unsigned seed);
 void writeReplayStage(std::string *text, const ReplayStage &stage);
+std::string replayText(const Replay &replay);
 
 // The play key flags as bits, and their one-shot companions (only the
 // left, right, crack and camera bits have one).

@@ -50,15 +50,6 @@ std::vector<std::string> join(std::vector<std::string> a, const std::vector<std:
     return a;
 }
 
-std::string textOf(const Replay &replay)
-{
-    std::string text;
-    writeReplayHeader(&text, replay.seed);
-    for (const ReplayStage &stage : replay.stages)
-        writeReplayStage(&text, stage);
-    return text;
-}
-
 } // namespace
 
 TEST(ReplayFiles, BadOnesEndWithStatusTwoBeforeAnyWindow)
@@ -172,10 +163,13 @@ TEST_F(ReplayE2E, ARunRecordedThroughRealKeysPlaysBackWhateverTheKeyboardDoes)
         Window w = screen.waitForWindow(TITLE, 60);
         ASSERT_NE(w, 0u);
         ASSERT_TRUE(game.waitForOutput("|||              CONTROLES              |||", 60)) << game.output();
-        screen.tap(w, XK_Return);
-        ASSERT_TRUE(game.waitForOutput("MAPA SUPERIOR..................OK", 20)) << game.output();
-        screen.tap(w, XK_v);
-        screen.tap(w, XK_d);
+        // Held until the stage starts: the first frames can be slow in coming.
+        screen.press(w, XK_Return);
+        bool started = game.waitForOutput("MAPA SUPERIOR..................OK", 60);
+        screen.release(XK_Return);
+        ASSERT_TRUE(started) << game.output();
+        screen.tap(w, XK_v, 500);
+        screen.tap(w, XK_d, 500);
         screen.press(w, XK_r);
         screen.press(w, XK_w);
         // The stage is lost in the sea; its countdown ends on the menu.
@@ -237,7 +231,7 @@ TEST_F(ReplayE2E, ACrackPressMovedOneFrameIsCaughtAtTheNextCheckpoint)
         if (f == 0 ? held[f] != 0 : held[f] != held[f - 1])
             stage.keys.push_back({f, held[f]});
     const std::string moved = dir.path() + "/moved.replay";
-    writeText(moved, textOf(replay));
+    writeText(moved, replayText(replay));
 
     Game game(GAME_BINARY, DATA, dir.path() + "/moved.err", join({"--replay", moved, "--fast"}, SMALL_WINDOW));
     EXPECT_EQ(game.waitForExit(REPLAY_SECONDS), 3);

@@ -37,15 +37,6 @@ Replay twoStages()
     return replay;
 }
 
-std::string textOf(const Replay &replay)
-{
-    std::string text;
-    writeReplayHeader(&text, replay.seed);
-    for (const ReplayStage &stage : replay.stages)
-        writeReplayStage(&text, stage);
-    return text;
-}
-
 std::string refusal(const std::string &text)
 {
     Replay replay;
@@ -62,7 +53,7 @@ const std::string STAGE = "stage 2 time 30 speed 3 ready -\n";
 TEST(ReplayFile, WhatIsWrittenReadsBack)
 {
     Replay replay = twoStages();
-    std::string text = textOf(replay);
+    std::string text = replayText(replay);
     EXPECT_EQ(text, "tremorant-replay 1\nseed 4294967295\n"
                     "stage 8 time 45 speed 2 ready av\n"
                     "keys 0 wr\nkeys 12 _\ncheck 79 0badc0de\ncheck 158 ffffffff\nkeys 158 -\nkeys 200 szx\n"
@@ -71,7 +62,7 @@ TEST(ReplayFile, WhatIsWrittenReadsBack)
     Replay back;
     std::string error;
     ASSERT_TRUE(parseReplay(text.data(), text.size(), &back, &error)) << error;
-    EXPECT_EQ(textOf(back), text);
+    EXPECT_EQ(replayText(back), text);
     EXPECT_EQ(back.seed, replay.seed);
     ASSERT_EQ(back.stages.size(), 2u);
     EXPECT_EQ(back.stages[0].keys.size(), 4u);
@@ -167,7 +158,7 @@ TEST(ReplayFile, KeyLettersAreTheKeysPressed)
         replay.stages.resize(1);
         replay.stages[0].frames = 1;
         replay.stages[0].keys = {{0, heldKeys()}};
-        std::string text = textOf(replay);
+        std::string text = replayText(replay);
         std::string letter = c.key == ' ' ? "_" : std::string(1, (char)c.key);
         EXPECT_NE(text.find("keys 0 " + letter + "\n"), std::string::npos) << text;
         setHeldKeys(0);
