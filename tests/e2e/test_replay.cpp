@@ -69,30 +69,30 @@ TEST(ReplayFiles, BadOnesEndWithStatusTwoBeforeAnyWindow)
     fs::resize_file("huge.replay", 3ull << 30);
     fs::create_directory("folder.replay");
 
+    // The game names a file by its absolute path.
+    const std::string at = fs::canonical(dir.path()).string() + "/";
     struct Case {
         const char *what;
         std::vector<std::string> args;
-        const char *line;
+        std::string line;
     } cases[] = {
-        {"a missing file", {"--replay", "absent.replay"}, "tremorant: absent.replay: No such file or directory\n"},
+        {"a missing file", {"--replay", "absent.replay"}, at + "absent.replay: No such file or directory"},
         {"a wrong version", {"--replay", "version.replay"},
-         "tremorant: version.replay: line 1: format version '7'; this game reads version 1\n"},
+         at + "version.replay: line 1: format version '7'; this game reads version 1"},
         {"a truncated line", {"--replay", "truncated.replay"},
-         "tremorant: truncated.replay: line 5: the line is cut short (no line end)\n"},
-        {"a stage outside 1-9", {"--replay", "stage.replay"},
-         "tremorant: stage.replay: line 3: stage '12' is outside 1-9\n"},
+         at + "truncated.replay: line 5: the line is cut short (no line end)"},
+        {"a stage outside 1-9", {"--replay", "stage.replay"}, at + "stage.replay: line 3: stage '12' is outside 1-9"},
         {"a frame count going backwards", {"--replay", "backwards.replay"},
-         "tremorant: backwards.replay: line 5: frame 20 goes backwards (after frame 40)\n"},
-        {"an unknown flag", {"--replay", "flag.replay"}, "tremorant: flag.replay: line 4: unknown key flag 'q'\n"},
+         at + "backwards.replay: line 5: frame 20 goes backwards (after frame 40)"},
+        {"an unknown flag", {"--replay", "flag.replay"}, at + "flag.replay: line 4: unknown key flag 'q'"},
         {"a file of gigabytes", {"--replay", "huge.replay", "--fast"},
-         "tremorant: huge.replay: larger than a replay file can be (32 MB)\n"},
-        {"a folder", {"--replay", "folder.replay"}, "tremorant: folder.replay: a folder, not a replay file\n"},
+         at + "huge.replay: larger than a replay file can be (32 MB)"},
+        {"a folder", {"--replay", "folder.replay"}, at + "folder.replay: a folder, not a replay file"},
         {"a record file that cannot be made", {"--record", "no/such/folder/run.replay"},
-         "tremorant: no/such/folder/run.replay: No such file or directory\n"},
+         at + "no/such/folder/run.replay: No such file or directory"},
         {"recording and replaying at once", {"--record", "a.replay", "--replay", "stage.replay"},
-         "tremorant: a run is either recorded or replayed, not both: '--record --replay'; see 'tremorant --help'\n"},
-        {"--fast without --replay", {"--fast"},
-         "tremorant: only a replay can go fast: '--fast'; see 'tremorant --help'\n"},
+         "a run is either recorded or replayed, not both: '--record --replay'; see 'tremorant --help'"},
+        {"--fast without --replay", {"--fast"}, "only a replay can go fast: '--fast'; see 'tremorant --help'"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,7 +101,7 @@ TEST(ReplayFiles, BadOnesEndWithStatusTwoBeforeAnyWindow)
         Game game(GAME_BINARY, dir.path(), dir.path() + "/stderr.txt", join(c.args, {"-display", ":4095"}));
         EXPECT_EQ(game.waitForExit(60), 2);
         EXPECT_EQ(game.output(), "") << "nothing loaded";
-        EXPECT_EQ(fileText(dir.path() + "/stderr.txt"), c.line);
+        EXPECT_EQ(fileText(dir.path() + "/stderr.txt"), "tremorant: " + c.line + "\n");
     }
 }
 

@@ -68,16 +68,15 @@ TEST(Options, OwnOptionsAreTakenAndTheToolkitsLeftInOrder)
         {"nothing", {}, {}, false, false, nullptr, nullptr},
         {"toolkit only", {"-display", ":5", "-geometry", "100x80+1+2", "-iconic"},
          {"-display", ":5", "-geometry", "100x80+1+2", "-iconic"}, false, false, nullptr, nullptr},
-        {"mixed", {"-sync", "--fullscreen", "-display", ":1", "--fast"}, {"-sync", "-display", ":1"}, true, true,
-         nullptr, nullptr},
-        {"files", {"--record", "run.rec", "-gldebug", "--replay", "old.rec"}, {"-gldebug"}, false, false, "run.rec",
-         "old.rec"},
+        {"mixed", {"-sync", "--fullscreen", "-display", ":1", "--fast", "--replay", "old.rec"},
+         {"-sync", "-display", ":1"}, true, true, nullptr, "old.rec"},
+        {"a file", {"--record", "run.rec", "-gldebug"}, {"-gldebug"}, false, false, "run.rec", nullptr},
         {"a FILE that looks like an option", {"--record", "--fast"}, {}, false, false, "--fast", nullptr},
-        {"an empty argument goes to the toolkit", {"", "--fast", ""}, {"", ""}, false, true, nullptr, nullptr},
+        {"an empty argument goes to the toolkit", {"", "--fullscreen", ""}, {"", ""}, true, false, nullptr, nullptr},
         {"a single dash goes to the toolkit", {"-", "-x"}, {"-", "-x"}, false, false, nullptr, nullptr},
         {"a very long toolkit option", {longToolkit}, {longToolkit}, false, false, nullptr, nullptr},
-        {"everything after -- goes to the toolkit", {"--fast", "--", "--fullscreen", "--bogus", "--"},
-         {"--fullscreen", "--bogus", "--"}, false, true, nullptr, nullptr},
+        {"everything after -- goes to the toolkit", {"--fullscreen", "--", "--fast", "--bogus", "--"},
+         {"--fast", "--bogus", "--"}, true, false, nullptr, nullptr},
         {"-- alone", {"--"}, {}, false, false, nullptr, nullptr},
     };
     for (const PlayCase &c : cases) {
@@ -112,6 +111,10 @@ TEST(Options, BadOptionsEndWithOneLineAndStatusTwo)
         {"very long", {longOption}, 2, nullptr},
         {"the first bad option wins over --help", {"--bogus", "--help"}, 2,
          "tremorant: unknown option '--bogus'; see 'tremorant --help'\n"},
+        {"recording and replaying at once", {"--replay", "old.rec", "--record", "run.rec"}, 2,
+         "tremorant: a run is either recorded or replayed, not both: '--record --replay'; see 'tremorant --help'\n"},
+        {"--fast without a replay", {"--record", "run.rec", "--fast"}, 2,
+         "tremorant: only a replay can go fast: '--fast'; see 'tremorant --help'\n"},
     };
     for (const StopCase &c : cases) {
         Parsed p = parse(c.args);
