@@ -2,9 +2,10 @@
 // command line, which keeps the toolkit's options in their order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <regex>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct Parsed {
     int status;
     std::vector<std::string> left; // what the toolkit gets, after the program name
     std::string out, err;
+    // The command line itself, which the option globals point into: kept
+    // where it is for as long as the result lives.
+    std::unique_ptr<std::vector<std::string>> storage;
 };
 
 Parsed parse(const std::vector<std::string> &args)
@@ -25,7 +29,9 @@ Parsed parse(const std::vector<std::string> &args)
     optionRecordFile = nullptr;
     optionReplayFile = nullptr;
     optionFast = false;
-    std::vector<std::string> storage = {"tremorant"};
+    Parsed p;
+    p.storage = std::make_unique<std::vector<std::string>>(1, "tremorant");
+    std::vector<std::string> &storage = *p.storage;
     storage.insert(storage.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (std::string &s : storage)
@@ -35,7 +41,6 @@ Parsed parse(const std::vector<std::string> &args)
 
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    Parsed p;
     p.status = parseOptions(&argc, argv.data());
     p.out = testing::internal::GetCapturedStdout();
     p.err = testing::internal::GetCapturedStderr();
@@ -80,7 +85,7 @@ TEST(Options, OwnOptionsAreTakenAndTheToolkitsLeftInOrder)
         {"-- alone", {"--"}, {}, false, false, nullptr, nullptr},
     };
     for (const PlayCase &c : cases) {
-        Parsed p = parse(c.args);
+        const Parsed p = parse(c.args);
         EXPECT_EQ(p.status, OPTIONS_PLAY) << c.what << ": " << p.err;
         EXPECT_EQ(p.left, c.left) << c.what;
         EXPECT_EQ(optionFullscreen, c.fullscreen) << c.what;
@@ -133,7 +138,11 @@ TEST(Options, HelpAndVersionAnswerOnStandardOutput)
 {
     Parsed version = parse({"--version", "--bogus"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("tremorant [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+    const std::string number = version.out.substr(std::min<size_t>(10, version.out.size()));
+    EXPECT_EQ(version.out.rfind("tremorant ", 0), 0u) << version.out;
+    EXPECT_EQ(number.find_first_not_of("0123456789.\n"), std::string::npos) << version.out;
+    EXPECT_EQ(std::count(number.begin(), number.end(), '.'), 2) << version.out;
+    EXPECT_EQ(number.size() > 5 && number.back() == '\n', true) << version.out;
     EXPECT_EQ(version.err, "");
 
     Parsed help = parse({"-display", ":3", "--help"});
@@ -151,13 +160,13 @@ TEST(Options, HelpAndVersionAnswerOnStandardOutput)
 TEST(Options, FilesAreAnchoredBeforeTheWorkingDirectoryChanges)
 {
     TempDir dir;
-    parse({"--record", "runs/a.rec", "--replay", "/abs/b.rec"});
+    Parsed p = parse({"--record", "runs/a.rec", "--replay", "/abs/b.rec"});
     anchorOptionFiles();
     EXPECT_EQ(std::string(optionRecordFile), dir.path() + "/runs/a.rec");
     EXPECT_EQ(std::string(optionReplayFile), "/abs/b.rec");
     std::filesystem::current_path("/");
     EXPECT_EQ(std::string(optionRecordFile), dir.path() + "/runs/a.rec");
-    parse({});
+    p = parse({});
     anchorOptionFiles();
     EXPECT_EQ(optionRecordFile, nullptr);
 }
