@@ -54,7 +54,7 @@ const std::string &generated(std::string *path, const char *name, const std::fun
     if (fileSize(*path) > 0)
         return *path;
     std::string tmp = *path + ".part";
-    FILE *out = fopen(tmp.c_str(), "w");
+    FILE *out = fopen(tmp.c_str(), "wb");
     write(out);
     fclose(out);
     rename(tmp.c_str(), path->c_str());

@@ -77,8 +77,8 @@ bool openGame()
     fflush(stdout);
     dup2(console, STDOUT_FILENO);
     close(console);
-    FILE *mtl = fopen("empty.mtl", "w");
-    FILE *obj = fopen("empty.obj", "w");
+    FILE *mtl = fopen("empty.mtl", "wb");
+    FILE *obj = fopen("empty.obj", "wb");
     if (!mtl || !obj)
         return false;
     fputs("newmtl empty\n", mtl);

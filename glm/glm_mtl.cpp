@@ -113,7 +113,7 @@ static GLuint walkLibrary(GLMmodel *model, const GLMfile *file, GLMmaterial *mat
 bool glmLoadMaterialLibrary(GLMmodel *model, const char *name, mycallback *call)
 {
     std::unique_ptr<char, decltype(&free)> filename(glmPathBeside(model->pathname, name), free);
-    FILE *stream = fopen(filename.get(), "r");
+    FILE *stream = fopen(filename.get(), "rb");
     if (!stream) {
         glmFatal(stderr, "glmReadMTL() failed: can't open material file \"%s\".\n", filename.get());
         return false;

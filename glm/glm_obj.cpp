@@ -3,6 +3,7 @@
 // groups their materials and reports progress in file order. Polygons become
 // triangle fans.
 #include "glm_internal.h"
+#include "platform.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <sys/stat.h>
 #include <vector>
 #ifdef __linux__
 #include <sys/mman.h>
@@ -785,7 +785,7 @@ GLMmodel *glmReadOBJ(const char *filename)
 
 GLMmodel *glmReadOBJ(const char *filename, mycallback *call)
 {
-    FILE *stream = fopen(filename, "r");
+    FILE *stream = fopen(filename, "rb");
     if (!stream) {
         glmFatal(stderr, "glmReadOBJ() failed: can't open data file \"%s\".\n", filename);
         return nullptr;
@@ -808,8 +808,8 @@ GLMmodel *glmReadOBJ(const char *filename, mycallback *call)
     model->pathname = glmStrdup(filename);
 
     // The arrays are sized by the file's length where it has one.
-    struct stat info;
-    size_t textBytes = fstat(fileno(stream), &info) == 0 && info.st_size > 0 ? (size_t)info.st_size : 0;
+    long long fileBytes = platformFileSize(stream);
+    size_t textBytes = fileBytes > 0 ? (size_t)fileBytes : 0;
     FirstPass pass = {model, call, {}, nullptr, {0, 0}, {0, 0}, {0, 0}, {0, 0}, textBytes, {}, {0, 0, 0}, {false, 0, 0, 0}};
     pass.group = addIndexedGroup(&pass.groups, model, "default", strlen("default"));
     GLMgroup *defaultGroup = pass.group;

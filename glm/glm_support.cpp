@@ -1,6 +1,7 @@
 // Assertions, fatal errors, texts and the in-memory text scanner of the
 // model library.
 #include "glm_internal.h"
+#include "platform.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,8 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 void glmAssertFailed(const char *expression, int line)
 {
@@ -89,9 +88,9 @@ GLMfile glmSlurp(FILE *file)
     // A regular file is read in one go into a block one byte larger than
     // it, so that the end shows without another allocation.
     size_t capacity = 1 << 16;
-    struct stat info;
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        capacity = (size_t)info.st_size + 1;
+    long long size = platformFileSize(file);
+    if (size > 0)
+        capacity = (size_t)size + 1;
     GLMfile whole = {(char *)malloc(capacity), 0};
     if (!whole.data) { // a sparse file may claim more than memory holds
         capacity = 1 << 16;

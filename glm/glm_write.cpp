@@ -8,7 +8,7 @@
 struct CloseFile {
     void operator()(FILE *file) const { fclose(file); }
 };
-typedef std::unique_ptr<FILE, CloseFile> OpenFile;
+typedef std::unique_ptr<FILE, CloseFile> WrittenFile;
 
 static const char *const writeWarnings[7] = {
     "glmWriteOBJ() warning: flat normal output requested with no facet normals defined.",
@@ -37,7 +37,7 @@ static void writeHeading(FILE *file, const char *kind)
 static bool writeMaterialFile(GLMmodel *model, const char *modelpath, const char *mtllibname)
 {
     std::unique_ptr<char, decltype(&free)> filename(glmPathBeside(modelpath, mtllibname), free);
-    OpenFile file(fopen(filename.get(), "w"));
+    WrittenFile file(fopen(filename.get(), "wb"));
     if (!file) {
         glmFatal(stderr, "glmWriteMTL() failed: can't open file \"%s\".\n", filename.get());
         return false;
@@ -98,7 +98,7 @@ void glmWriteOBJ(GLMmodel *model, const char *filename, GLuint mode)
 {
     glmAssert(model);
     mode = glmReconcileMode(model, mode, writeWarnings);
-    OpenFile file(fopen(filename, "w"));
+    WrittenFile file(fopen(filename, "wb"));
     if (!file) {
         glmFatal(stderr, "glmWriteOBJ() failed: can't open file \"%s\" to write.\n", filename);
         return;

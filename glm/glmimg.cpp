@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 static int pixelSize(GLenum type)
 {
@@ -118,13 +117,13 @@ GLubyte *glmReadPPM(const char *filename, int *width, int *height)
         return nullptr;
     }
     int w = 0, h = 0;
-    struct stat info;
     long position;
+    long long fileBytes;
     // The header must end before the file does, and the pixels it promises
     // must all be there: nothing is allocated for pixels the file lacks.
     if (!readPPMHeader(file, &w, &h) || w <= 0 || h <= 0 || (position = ftell(file)) < 0 ||
-        fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < position ||
-        (uint64_t)w * (uint64_t)h * 3 > (uint64_t)(info.st_size - position)) {
+        (fileBytes = platformFileSize(file)) < position ||
+        (uint64_t)w * (uint64_t)h * 3 > (uint64_t)(fileBytes - position)) {
         fclose(file);
         return nullptr;
     }

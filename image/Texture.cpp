@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 #include <vector>
 
 const unsigned char uTGAcompare[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -19,12 +18,11 @@ TGA tga;
 // that cannot be told, so that nothing is allocated on a guess.
 static uint64_t bytesLeft(FILE *file)
 {
-    struct stat info;
     long position = ftell(file);
-    if (position < 0 || fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size < position)
+    long long size = platformFileSize(file);
+    if (position < 0 || size < position)
         return 0;
-    return (uint64_t)(info.st_size - position);
+    return (uint64_t)(size - position);
 }
 
 // Reads the 6 size bytes into tga and texture; false when they are missing.

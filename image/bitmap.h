@@ -6,6 +6,12 @@
 
 #include <cstdint>
 
+#ifdef _WIN32
+// Windows declares these four records itself, with the same names, fields
+// and layout, and its GL header brings that declaration into every file
+// that draws; its own serves here.
+#include <windows.h>
+#else
 // The 14-byte file header, in the file's field order with no fill.
 struct __attribute__((packed)) BITMAPFILEHEADER {
     uint16_t bfType;       // "BM"
@@ -41,6 +47,7 @@ struct BITMAPINFO {
     BITMAPINFOHEADER bmiHeader;
     RGBQUAD bmiColors[1];
 };
+#endif
 
 static_assert(sizeof(BITMAPFILEHEADER) == 14, "file header must be 14 bytes");
 static_assert(sizeof(BITMAPINFOHEADER) == 40, "info header must be 40 bytes");

@@ -1,8 +1,11 @@
 // The small layer under everything that the operating system provides:
-// a millisecond sleep, a modal message box and the program's own path.
+// a millisecond sleep, a modal message box, the size of an open file, the
+// console's line ends and the program's own path. Only here does code
+// differ between systems.
 #ifndef TREMORANT_PLATFORM_H
 #define TREMORANT_PLATFORM_H
 
+#include <cstdio>
 #include <string>
 
 // Sleeps for the given number of milliseconds; 0 or less returns at once.
@@ -10,7 +13,7 @@ void platformSleep(int milliseconds);
 
 // Shows a modal box with text, title and one OK button, without an owner
 // window, and waits until the user closes it. Title and text also go to the
-// error stream; without a display only there.
+// error stream; on Linux without a display only there.
 void platformMessageBox(const char *text, const char *title);
 
 // Replaces what platformMessageBox does (tests, fuzzing: nothing may block).
@@ -21,5 +24,13 @@ MessageBoxHandler platformSetMessageBoxHandler(MessageBoxHandler handler);
 // The absolute path of the running program's executable file, links
 // resolved; empty when the system does not tell.
 std::string platformExecutablePath();
+
+// The size in bytes of the regular file open in file; -1 when it is not a
+// regular file or the system cannot tell.
+long long platformFileSize(FILE *file);
+
+// Makes standard output and error write "\n" as it is, where the system
+// would otherwise turn it into "\r\n".
+void platformUntranslatedConsole();
 
 #endif

@@ -26,6 +26,7 @@ static void placeWindow()
 
 int main(int argc, char **argv)
 {
+    platformUntranslatedConsole();
     int status = parseOptions(&argc, argv);
     if (status != OPTIONS_PLAY)
         return status;

@@ -188,7 +188,7 @@ struct ObjStats {
 
 std::map<std::string, std::string> readMtl(const std::string &path, std::vector<std::string> &problems)
 {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in)
         problems.push_back(path + ": missing");
     std::map<std::string, std::string> maps;
@@ -215,7 +215,7 @@ float area(const float *a, const float *b, const float *c)
 ObjStats readObj(const std::string &name, std::map<std::string, Tga> &tgas)
 {
     ObjStats s;
-    std::ifstream in(DATA + name);
+    std::ifstream in(DATA + name, std::ios::binary);
     std::vector<std::array<float, 3>> v(1);
     int texcoords = 0;
     std::string line, group, library;

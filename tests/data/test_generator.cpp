@@ -146,7 +146,7 @@ TEST(Validator, ABadStageStopsTheGeneratorBeforeAnythingIsWritten)
     std::vector<std::string> lines = goodLines();
     lines[3][17] = 'E';
     lines[3][19] = '.';
-    std::ofstream("stages/stage4.txt") << join(lines);
+    std::ofstream("stages/stage4.txt", std::ios::binary) << join(lines);
 
     std::ostringstream out, err;
     EXPECT_EQ(runMakedata({"stages", "out"}, out, err), 1);

@@ -18,7 +18,7 @@ const std::string DATA = std::string(PROJECT_SOURCE_DIR_PATH) + "/data";
 
 std::string fileText(const std::string &path)
 {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

@@ -4,7 +4,7 @@
 #include "island.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <filesystem>
 
 static std::vector<float> rgba(const GLfloat *c)
 {
@@ -91,7 +91,7 @@ TEST(Mtl, NumbersOfSkippedStatementsChangeNothing)
 TEST(Mtl, LibraryIsLookedUpBesideTheModel)
 {
     TempDir dir;
-    mkdir("models", 0755);
+    std::filesystem::create_directory("models");
     writeFile("models/ball.mtl", "newmtl skin\n");
     writeFile("models/ball.obj", "mtllib ball.mtl\n");
     Model m(glmReadOBJ("models/ball.obj"));

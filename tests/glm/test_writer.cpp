@@ -4,8 +4,7 @@
 #include "island.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -106,7 +105,7 @@ TEST(Writer, WhatEachModeWrites)
     Model m(readText("mtllib lib.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvn 0 0 -1\n"
                      "usemtl red\nf 1//2 2//1 3//2\n"));
     glmFacetNormals(m.model);
-    mkdir("out", 0755);
+    std::filesystem::create_directory("out");
     const struct {
         GLuint mode;
         bool library;
@@ -125,7 +124,7 @@ TEST(Writer, WhatEachModeWrites)
         GetCapturedStdout();
         std::string text = readFile("out/model.obj");
         EXPECT_EQ(text.find("mtllib") != std::string::npos, c.library) << text;
-        EXPECT_EQ(access("out/lib.mtl", F_OK) == 0, c.library);
+        EXPECT_EQ(std::filesystem::exists("out/lib.mtl"), c.library);
         EXPECT_EQ(text.find("usemtl") != std::string::npos, c.library) << text;
         if (c.normals)
             EXPECT_NE(text.find(c.normals), std::string::npos) << text;
@@ -196,7 +195,7 @@ TEST(Writer, MaterialsGoToTheLibraryBesideTheFile)
     TempDir dir;
     writeFile("lib.mtl", "newmtl red\nKd 1 0 0\nKa 0.1 0.2 0.3\nKs 0.5 0.5 0.5\nNs 500\nmap_Ka red.tga\n");
     Model m(readText(std::string("mtllib lib.mtl\n") + triangle + "g x\nusemtl red\nf 3 2 1\n"));
-    mkdir("out", 0755);
+    std::filesystem::create_directory("out");
     glmWriteOBJ(m.model, "out/model.obj", GLM_MATERIAL);
     std::string obj = readFile("out/model.obj");
     EXPECT_NE(obj.find(header + "\nmtllib lib.mtl\n\n\n# 3 vertices\n"), std::string::npos) << obj;

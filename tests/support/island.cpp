@@ -1,11 +1,11 @@
 #include "island.h"
 
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "bitmap.h"
 #include "stage.h"
@@ -157,25 +157,30 @@ void writeStageMaps(const std::string &dir, int stage, const Island &island)
     writeMapPixels(dir + "/upperGrid" + digit + ".bmp", objects);
 }
 
+// A fresh folder under the system's temporary one, named at random; a name
+// already taken is drawn again.
 TempDir::TempDir()
 {
-    char buf[PATH_MAX];
-    if (!getcwd(buf, sizeof buf))
-        throw std::runtime_error("getcwd failed");
-    previous_ = buf;
-    char pattern[] = "/tmp/tremorant-test-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    if (chdir(path_.c_str()) != 0)
-        throw std::runtime_error("chdir failed");
+    namespace fs = std::filesystem;
+    previous_ = fs::current_path().string();
+    std::random_device seed;
+    std::mt19937_64 draw(((uint64_t)seed() << 32) ^ seed());
+    for (int tries = 0; path_.empty(); tries++) {
+        if (tries == 100)
+            throw std::runtime_error("no fresh temporary folder");
+        fs::path candidate = fs::temp_directory_path() / ("tremorant-test-" + std::to_string(draw()));
+        if (fs::create_directory(candidate))
+            path_ = candidate.string();
+    }
+    fs::current_path(path_);
 }
 
 TempDir::~TempDir()
 {
-    std::error_code ignored;
-    if (chdir(previous_.c_str()) == 0)
-        std::filesystem::remove_all(path_, ignored);
+    std::error_code error;
+    std::filesystem::current_path(previous_, error);
+    if (!error)
+        std::filesystem::remove_all(path_, error);
 }
 
 Island groundText(int rows, int columns)

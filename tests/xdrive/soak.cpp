@@ -39,7 +39,7 @@ void prepareData(const std::string &from, const std::string &to)
 
 std::string readAll(const std::string &path)
 {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

@@ -1,0 +1,49 @@
+// Linux and other POSIX systems.
+#include "platform.h"
+#include "platform_system.h"
+
+#include <SDL2/SDL.h>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void platformSleep(int milliseconds)
+{
+    if (milliseconds <= 0)
+        return;
+    struct timespec left;
+    left.tv_sec = milliseconds / 1000;
+    left.tv_nsec = (long)(milliseconds % 1000) * 1000000L;
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+void systemMessageBox(const char *text, const char *title)
+{
+    const char *display = getenv("DISPLAY");
+    if (display && *display)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
+}
+
+long long platformFileSize(FILE *file)
+{
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    return (long long)info.st_size;
+}
+
+void platformUntranslatedConsole()
+{
+}
+
+std::string platformExecutablePath()
+{
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0 || (size_t)length >= sizeof path)
+        return "";
+    return std::string(path, (size_t)length);
+}

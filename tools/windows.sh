@@ -1,0 +1,126 @@
+#!/bin/sh
+# Builds the Windows zip on a Debian machine: installs mingw-w64 and wine,
+# builds static freeglut and SDL2 from Debian's source packages (once, into
+# build-windows/deps), cross-builds one static tremorant.exe and packs it with
+# data/, a README for Windows players and the licence texts.
+#   tools/windows.sh          the zip, in build-windows/
+#   tools/windows.sh --test   the same, then the tests under wine
+set -e
+top=$(cd "$(dirname "$0")/.." && pwd)
+out="$top/build-windows"
+deps="$out/deps"
+toolchain="$top/cmake/mingw-w64.cmake"
+jobs=$(nproc)
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+install_packages() {
+    packages="cmake make dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 googletest \
+zip unzip xvfb xauth xdotool imagemagick"
+    missing=""
+    for p in $packages; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    done
+    # The library sources come from Debian's source packages: the machine's
+    # own Debian sources, copied as a deb-src entry.
+    sources=/etc/apt/sources.list.d/debian-src.sources
+    update=""
+    if ! grep -rqs "^Types:.*deb-src\|^deb-src" /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $sudo tee "$sources" > /dev/null
+        update=1
+    fi
+    [ -z "$missing" ] && [ -z "$update" ] && return 0
+    $sudo apt-get update -q
+    [ -z "$missing" ] && return 0
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing
+}
+
+# Fetches Debian source package $1 into deps/src and prints its folder.
+fetch_source() {
+    mkdir -p "$deps/src"
+    cd "$deps/src"
+    folder=$(ls -d "$1"-*/ 2> /dev/null | head -n 1)
+    if [ -z "$folder" ]; then
+        apt-get source -q "$1" > "$deps/src/$1.log" 2>&1 || { cat "$deps/src/$1.log" >&2; exit 1; }
+        folder=$(ls -d "$1"-*/ | head -n 1)
+    fi
+    cd "$top"
+    echo "$deps/src/$folder"
+}
+
+# Configures, builds and installs a static library from source folder $1
+# into deps/, with the options that follow.
+build_static() {
+    source=$1
+    shift
+    name=$(basename "$source")
+    cmake -S "$source" -B "$deps/build/$name" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" "$@" > "$deps/build/$name.log" 2>&1 ||
+        { cat "$deps/build/$name.log" >&2; exit 1; }
+    cmake --build "$deps/build/$name" -j"$jobs" --target install > "$deps/build/$name.log" 2>&1 ||
+        { tail -n 40 "$deps/build/$name.log" >&2; exit 1; }
+}
+
+build_libraries() {
+    mkdir -p "$deps/build"
+    freeglut=$(fetch_source freeglut)
+    sdl=$(fetch_source libsdl2)
+    if [ ! -f "$deps/lib/libfreeglut_static.a" ]; then
+        build_static "$freeglut" -DFREEGLUT_BUILD_SHARED_LIBS=OFF \
+            -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_BUILD_DEMOS=OFF
+    fi
+    if [ ! -f "$deps/lib/libSDL2.a" ]; then
+        build_static "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+    fi
+}
+
+# The game, and with --test the test programs that run under wine.
+build_game() {
+    cmake -S "$top" -B "$out/game" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTREMORANT_DEPS="$deps" \
+        -DCMAKE_BUILD_TYPE=Release > /dev/null
+    cmake --build "$out/game" -j"$jobs" --target tremorant $test_targets
+}
+
+# Fails unless every DLL that exe $1 imports comes with Windows itself.
+check_system_dlls() {
+    x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' |
+        while read -r dll; do
+            case "$dll" in
+            advapi32.dll | gdi32.dll | glu32.dll | imm32.dll | kernel32.dll | msvcrt.dll | ole32.dll | \
+                oleaut32.dll | opengl32.dll | setupapi.dll | shell32.dll | user32.dll | version.dll | \
+                winmm.dll | cfgmgr32.dll | hid.dll) ;;
+            *) echo "$1 needs $dll, which Windows does not have" >&2; exit 1 ;;
+            esac
+        done
+}
+
+# Copies text file $1 to $2 with Windows line ends, for Notepad's sake.
+copy_text() {
+    sed 's/\r*$/\r/' "$1" > "$2"
+}
+
+pack_zip() {
+    version=$(sed -n 's/^project(tremorant VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+    zip="$out/tremorant-$version-windows.zip"
+    folder="$out/zip/tremorant-$version"
+    rm -rf "$out/zip" "$zip"
+    mkdir -p "$folder"
+    x86_64-w64-mingw32-strip -o "$folder/tremorant.exe" "$out/game/tremorant.exe"
+    check_system_dlls "$folder/tremorant.exe"
+    cp -R "$top/data" "$folder/data"
+    copy_text "$top/tools/windows/README.txt" "$folder/README.txt"
+    copy_text "$top/dist/copyright" "$folder/LICENSE-tremorant.txt"
+    copy_text "$freeglut/COPYING" "$folder/LICENSE-freeglut.txt"
+    copy_text "$sdl/LICENSE.txt" "$folder/LICENSE-SDL2.txt"
+    (cd "$out/zip" && zip -q -r -X "$zip" "tremorant-$version")
+    echo "$zip"
+}
+
+test_targets=""
+[ "${1:-}" = "--test" ] && test_targets="test_rules test_image test_glm"
+install_packages
+build_libraries
+build_game
+pack_zip
+[ -n "$test_targets" ] && "$top/tools/windows/test.sh" "$out" "$zip"
+exit 0

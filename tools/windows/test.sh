@@ -1,0 +1,155 @@
+#!/bin/sh
+# The Windows build under wine on an X display (a virtual one when there is
+# none): the rules, image and model-library test programs through ctest,
+# then the game from the unpacked zip, played beside the Linux build with
+# the same real keys. Called by tools/windows.sh --test.
+#   tools/windows/test.sh BUILD-FOLDER ZIP LINUX-GAME
+set -e
+out=$1
+zip=$2
+linux_game=$3
+title="TREMORANT II: Plums and Quinces"
+export WINEPREFIX="$out/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+work=$(mktemp -d)
+server=""
+game=""
+
+finish() {
+    [ -n "$game" ] && kill "$game" 2> /dev/null || true
+    [ -n "$server" ] && kill "$server" 2> /dev/null || true
+    wineserver -k 2> /dev/null || true
+    rm -rf "$work"
+}
+trap finish EXIT INT TERM
+
+fail() {
+    echo "windows test: $1" >&2
+    exit 1
+}
+
+if [ -z "${DISPLAY:-}" ]; then
+    display=90
+    while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
+    server=$!
+    export DISPLAY=":$display"
+    tries=0
+    until xdotool getdisplaygeometry > /dev/null 2>&1; do
+        tries=$((tries + 1))
+        [ "$tries" -gt 300 ] && fail "the virtual X server did not start"
+        sleep 0.1
+    done
+fi
+
+# wine's first start writes its prefix, once per build folder.
+[ -f "$WINEPREFIX/system.reg" ] || wineboot -i > "$work/wineboot.log" 2>&1 || {
+    cat "$work/wineboot.log" >&2
+    fail "wine did not start"
+}
+
+ctest --test-dir "$out/game" --output-on-failure
+
+# Waits up to $2 seconds for file $1 to hold text $3.
+wait_text() {
+    n=0
+    until grep -qF "$3" "$1" 2> /dev/null; do
+        n=$((n + 1))
+        [ "$n" -gt $(($2 * 10)) ] && return 1
+        sleep 0.1
+    done
+}
+
+# Prints the first window named exactly $1 once there is one, waiting up
+# to $2 seconds.
+wait_window() {
+    n=0
+    until found=$(xdotool search --name "^$1\$" 2> /dev/null | head -n 1) && [ -n "$found" ]; do
+        n=$((n + 1))
+        [ "$n" -gt $(($2 * 10)) ] && return 1
+        sleep 0.1
+    done
+    echo "$found"
+}
+
+# Waits up to $1 seconds for the game to end and sets status to its own.
+wait_exit() {
+    n=0
+    while kill -0 "$game" 2> /dev/null; do
+        n=$((n + 1))
+        [ "$n" -gt $(($1 * 10)) ] && return 1
+        sleep 0.1
+    done
+    status=0
+    wait "$game" || status=$?
+    game=""
+}
+
+tap() {
+    xdotool keydown "$1"
+    sleep 0.15
+    xdotool keyup "$1"
+}
+
+# Starts the game (the command that follows $1) in folder $2; console in
+# $work/$1.out and $work/$1.err.
+start() {
+    name=$1
+    folder=$2
+    shift 2
+    (cd "$folder" && exec "$@" > "$work/$name.out" 2> "$work/$name.err") &
+    game=$!
+}
+
+# One session: the menu's picture in $work/$1.png, Enter starts stage 1,
+# the release of Esc, not its press, ends the game with status 0.
+play() {
+    name=$1
+    start "$@"
+    window=$(wait_window "$title" 90) || fail "$name: no game window"
+    wait_text "$work/$name.out" "Esc - Sair do jogo" 60 || fail "$name: no menu on the console"
+    sleep 1
+    xdotool windowfocus --sync "$window"
+    import -window "$window" "$work/$name.png"
+    tap Return
+    wait_text "$work/$name.out" "MAPA SUPERIOR" 30 || fail "$name: Enter did not start stage 1"
+    sleep 0.5
+    xdotool keydown Escape
+    sleep 1
+    kill -0 "$game" 2> /dev/null || fail "$name: the game ended while Esc was held"
+    xdotool keyup Escape
+    wait_exit 20 || fail "$name: the release of Esc did not end the game"
+    [ "$status" = 0 ] || fail "$name: the game ended with status $status"
+}
+
+unzip -q "$zip" -d "$work/zip"
+folder=$(ls -d "$work/zip"/*/)
+play linux "$folder/data" "$linux_game"
+play windows "$folder/data" wine "$folder/tremorant.exe"
+cmp "$work/linux.out" "$work/windows.out" || fail "the console's bytes differ from Linux's"
+cmp "$work/linux.err" "$work/windows.err" || fail "the error stream's bytes differ from Linux's"
+# The same bitmap font and the same fixed-function drawing: only a few
+# pixels may differ between Mesa behind wine and Mesa on Linux.
+differing=$(compare -metric AE -fuzz 10% "$work/linux.png" "$work/windows.png" null: 2>&1) || true
+echo "menu picture: $differing pixels differ from the Linux build's"
+[ "$differing" -le 500 ] 2> /dev/null || fail "the menu's picture differs from Linux's"
+
+# A missing texture: the Windows box, titled with the file's name, closed
+# by Return, after which the game goes on to its menu.
+mv "$folder/data/plum.tga" "$work/"
+start box "$folder/data" wine "$folder/tremorant.exe"
+box=$(wait_window "plum.tga" 90) || fail "no message box for the missing texture"
+xdotool windowfocus --sync "$box"
+tap Return
+n=0
+while xdotool search --name "^plum.tga\$" > /dev/null 2>&1; do
+    n=$((n + 1))
+    [ "$n" -gt 100 ] && fail "Return did not close the message box"
+    sleep 0.1
+done
+wait_text "$work/box.out" "Esc - Sair do jogo" 60 || fail "the game did not go on after the box"
+grep -qF "plum.tga: Could not open texture file" "$work/box.err" || fail "the box's text is not on the error stream"
+window=$(wait_window "$title" 30) || fail "no game window after the box"
+xdotool windowfocus --sync "$window"
+tap Escape
+wait_exit 20 || fail "Esc did not end the game after the box"
+echo "Windows tests passed."
