@@ -6,8 +6,8 @@
 # windows.h, brought in by GL/gl.h, defines min and max as macros otherwise.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 
-find_library(FREEGLUT_LIBRARY freeglut_static REQUIRED)
-find_path(FREEGLUT_INCLUDE_DIR GL/freeglut.h REQUIRED)
+find_library(FREEGLUT_LIBRARY glut REQUIRED)
+find_path(FREEGLUT_INCLUDE_DIR GL/glut.h REQUIRED)
 add_library(GLUT::GLUT STATIC IMPORTED)
 set_target_properties(GLUT::GLUT PROPERTIES
     IMPORTED_LOCATION ${FREEGLUT_LIBRARY}

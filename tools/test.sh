@@ -39,6 +39,9 @@ fi
 build build -DTREMORANT_SANITIZE=OFF
 run_tests build
 
+# The Windows zip, and its tests under wine beside the build above.
+"$top/tools/windows.sh" --test
+
 # The system's GL and windowing libraries keep some blocks until exit; leaks
 # are reported only for the project's own code.
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"

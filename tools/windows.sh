@@ -15,7 +15,7 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
 install_packages() {
-    packages="cmake make dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 googletest \
+    packages="cmake make dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 googletest libstb-dev \
 zip unzip xvfb xauth xdotool imagemagick"
     missing=""
     for p in $packages; do
@@ -65,12 +65,13 @@ build_libraries() {
     mkdir -p "$deps/build"
     freeglut=$(fetch_source freeglut)
     sdl=$(fetch_source libsdl2)
-    if [ ! -f "$deps/lib/libfreeglut_static.a" ]; then
-        build_static "$freeglut" -DFREEGLUT_BUILD_SHARED_LIBS=OFF \
-            -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_BUILD_DEMOS=OFF
+    # As on Debian, freeglut stands in for GLUT: GL/glut.h and libglut.
+    if [ ! -f "$deps/lib/libglut.a" ]; then
+        build_static "$freeglut" -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON \
+            -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_REPLACE_GLUT=ON
     fi
     if [ ! -f "$deps/lib/libSDL2.a" ]; then
-        build_static "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+        build_static "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_AUDIO=OFF -DSDL_RENDER=OFF
     fi
 }
 
@@ -122,5 +123,12 @@ install_packages
 build_libraries
 build_game
 pack_zip
-[ -n "$test_targets" ] && "$top/tools/windows/test.sh" "$out" "$zip"
-exit 0
+[ -z "$test_targets" ] && exit 0
+# The zip's game is played beside the Linux build's, which the test
+# command has built already.
+if [ ! -x "$top/build/tremorant" ]; then
+    "$top/tools/deps.sh"
+    cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+    cmake --build "$top/build" -j"$jobs" --target tremorant
+fi
+exec "$top/tools/windows/test.sh" "$out" "$zip" "$top/build/tremorant"

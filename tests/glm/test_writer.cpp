@@ -232,11 +232,15 @@ TEST(WriterDeathTest, FilesThatCannotBeCreatedEndTheProcess)
     m->mtllibname = strdup("absent/lib.mtl");
     EXPECT_EXIT(glmWriteOBJ(m.model, "out.obj", GLM_MATERIAL), testing::ExitedWithCode(1),
                 "^glmWriteMTL\\(\\) failed: can't open file \"absent/lib.mtl\"\\.\n$");
+
+    // Looked at in this process: where a death test's child is a new
+    // process (Windows), it writes in a temporary folder of its own.
+    FatalRecorder fatal;
+    glmWriteOBJ(m.model, "out.obj", GLM_MATERIAL);
     // The OBJ file keeps what was written before.
     EXPECT_NE(readFile("out.obj").find("mtllib absent/lib.mtl"), std::string::npos);
-
-    FatalRecorder fatal;
     glmWriteOBJ(m.model, "absent/out.obj", GLM_NONE);
-    ASSERT_EQ(FatalRecorder::fatals().size(), 1u);
+    ASSERT_EQ(FatalRecorder::fatals().size(), 2u);
     EXPECT_FALSE(FatalRecorder::fatals()[0].toStdout);
+    EXPECT_FALSE(FatalRecorder::fatals()[1].toStdout);
 }

@@ -49,21 +49,22 @@ fi
 
 ctest --test-dir "$out/game" --output-on-failure
 
-# Waits up to $2 seconds for file $1 to hold text $3.
+# Waits up to $3 seconds for file $1 to hold text $2.
 wait_text() {
     n=0
-    until grep -qF "$3" "$1" 2> /dev/null; do
+    until grep -qF "$2" "$1" 2> /dev/null; do
         n=$((n + 1))
-        [ "$n" -gt $(($2 * 10)) ] && return 1
+        [ "$n" -gt $(($3 * 10)) ] && return 1
         sleep 0.1
     done
 }
 
 # Prints the first window named exactly $1 once there is one, waiting up
-# to $2 seconds.
+# to $2 seconds while the game runs.
 wait_window() {
     n=0
     until found=$(xdotool search --name "^$1\$" 2> /dev/null | head -n 1) && [ -n "$found" ]; do
+        kill -0 "$game" 2> /dev/null || return 1
         n=$((n + 1))
         [ "$n" -gt $(($2 * 10)) ] && return 1
         sleep 0.1
@@ -94,9 +95,9 @@ tap() {
 # $work/$1.out and $work/$1.err.
 start() {
     name=$1
-    folder=$2
+    where=$2
     shift 2
-    (cd "$folder" && exec "$@" > "$work/$name.out" 2> "$work/$name.err") &
+    (cd "$where" && exec "$@" > "$work/$name.out" 2> "$work/$name.err") &
     game=$!
 }
 
@@ -126,30 +127,50 @@ folder=$(ls -d "$work/zip"/*/)
 play linux "$folder/data" "$linux_game"
 play windows "$folder/data" wine "$folder/tremorant.exe"
 cmp "$work/linux.out" "$work/windows.out" || fail "the console's bytes differ from Linux's"
-cmp "$work/linux.err" "$work/windows.err" || fail "the error stream's bytes differ from Linux's"
+# wine hands X's DISPLAY on to the program, which Windows does not set; the
+# Windows freeglut takes it for the name of a screen and warns that there is
+# no such screen. Apart from that warning the error streams are the same.
+sed '/^freeglut (.*): fgPlatformInitialize: CreateDC failed/,/^This is quite likely caused by a bad/d' \
+    "$work/windows.err" > "$work/windows-own.err"
+cmp "$work/linux.err" "$work/windows-own.err" || fail "the error stream's bytes differ from Linux's"
 # The same bitmap font and the same fixed-function drawing: only a few
 # pixels may differ between Mesa behind wine and Mesa on Linux.
 differing=$(compare -metric AE -fuzz 10% "$work/linux.png" "$work/windows.png" null: 2>&1) || true
 echo "menu picture: $differing pixels differ from the Linux build's"
 [ "$differing" -le 500 ] 2> /dev/null || fail "the menu's picture differs from Linux's"
 
-# A missing texture: the Windows box, titled with the file's name, closed
-# by Return, after which the game goes on to its menu.
+# Waits for the message box titled $1, closes it with Return and waits
+# until it is gone.
+close_box() {
+    box=$(wait_window "$1" 60) || fail "no message box titled $1"
+    xdotool windowfocus --sync "$box"
+    tap Return
+    n=0
+    while xdotool search --name "^$1\$" > /dev/null 2>&1; do
+        n=$((n + 1))
+        [ "$n" -gt 100 ] && fail "Return did not close the message box titled $1"
+        sleep 0.1
+    done
+}
+
+# A missing texture: the texture reader's Windows box, titled with the
+# file's name, then the model library's; Return closes each, and the game
+# goes on to its menu.
 mv "$folder/data/plum.tga" "$work/"
 start box "$folder/data" wine "$folder/tremorant.exe"
-box=$(wait_window "plum.tga" 90) || fail "no message box for the missing texture"
-xdotool windowfocus --sync "$box"
-tap Return
-n=0
-while xdotool search --name "^plum.tga\$" > /dev/null 2>&1; do
-    n=$((n + 1))
-    [ "$n" -gt 100 ] && fail "Return did not close the message box"
-    sleep 0.1
-done
-wait_text "$work/box.out" "Esc - Sair do jogo" 60 || fail "the game did not go on after the box"
-grep -qF "plum.tga: Could not open texture file" "$work/box.err" || fail "the box's text is not on the error stream"
-window=$(wait_window "$title" 30) || fail "no game window after the box"
-xdotool windowfocus --sync "$window"
+close_box plum.tga
+close_box ERROR
+wait_text "$work/box.out" "Esc - Sair do jogo" 60 || fail "the game did not go on after the boxes"
+grep -qxF "plum.tga: Could not open texture file" "$work/box.err" &&
+    grep -qxF "ERROR: Nu am putut incarca o textura plum.tga!" "$work/box.err" ||
+    fail "the boxes' texts are not on the error stream"
+# Without a window manager wine gives the keyboard back to no window when
+# a box without an owner closes; a click gives it to the game, as a player
+# would.
+window=$(wait_window "$title" 30) || fail "no game window after the boxes"
+xdotool mousemove --window "$window" 100 600 click 1
+sleep 0.3
 tap Escape
-wait_exit 20 || fail "Esc did not end the game after the box"
+wait_exit 20 || fail "Esc did not end the game after the boxes"
+[ "$status" = 0 ] || fail "the game ended with status $status after the boxes"
 echo "Windows tests passed."
