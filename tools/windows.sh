@@ -14,25 +14,13 @@ jobs=$(nproc)
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
-install_packages() {
-    packages="cmake make dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 googletest libstb-dev \
-zip unzip xvfb xauth xdotool imagemagick"
-    missing=""
-    for p in $packages; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-    done
-    # The library sources come from Debian's source packages: the machine's
-    # own Debian sources, copied as a deb-src entry.
-    sources=/etc/apt/sources.list.d/debian-src.sources
-    update=""
-    if ! grep -rqs "^Types:.*deb-src\|^deb-src" /etc/apt/sources.list /etc/apt/sources.list.d/; then
-        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $sudo tee "$sources" > /dev/null
-        update=1
-    fi
-    [ -z "$missing" ] && [ -z "$update" ] && return 0
+# The library sources come from Debian's source packages: the machine's own
+# Debian sources, copied as a deb-src entry, name no host of their own.
+add_source_entry() {
+    grep -rqs "^Types:.*deb-src\|^deb-src" /etc/apt/sources.list /etc/apt/sources.list.d/ && return 0
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+        $sudo tee /etc/apt/sources.list.d/debian-src.sources > /dev/null
     $sudo apt-get update -q
-    [ -z "$missing" ] && return 0
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing
 }
 
 # Fetches Debian source package $1 into deps/src and prints its folder.
@@ -119,7 +107,8 @@ pack_zip() {
 
 test_targets=""
 [ "${1:-}" = "--test" ] && test_targets="test_rules test_image test_glm"
-install_packages
+"$top/tools/deps.sh" windows
+add_source_entry
 build_libraries
 build_game
 pack_zip
@@ -127,7 +116,7 @@ pack_zip
 # The zip's game is played beside the Linux build's, which the test
 # command has built already.
 if [ ! -x "$top/build/tremorant" ]; then
-    "$top/tools/deps.sh"
+    "$top/tools/deps.sh" play
     cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
     cmake --build "$top/build" -j"$jobs" --target tremorant
 fi

@@ -124,8 +124,10 @@ play() {
 
 unzip -q "$zip" -d "$work/zip"
 folder=$(ls -d "$work/zip"/*/)
+# The Windows game starts as a player's double click starts it, in its own
+# folder, and finds data/ beside itself.
 play linux "$folder/data" "$linux_game"
-play windows "$folder/data" wine "$folder/tremorant.exe"
+play windows "$folder" wine "$folder/tremorant.exe"
 cmp "$work/linux.out" "$work/windows.out" || fail "the console's bytes differ from Linux's"
 # wine hands X's DISPLAY on to the program, which Windows does not set; the
 # Windows freeglut takes it for the name of a screen and warns that there is
@@ -157,7 +159,7 @@ close_box() {
 # file's name, then the model library's; Return closes each, and the game
 # goes on to its menu.
 mv "$folder/data/plum.tga" "$work/"
-start box "$folder/data" wine "$folder/tremorant.exe"
+start box "$folder" wine "$folder/tremorant.exe"
 close_box plum.tga
 close_box ERROR
 wait_text "$work/box.out" "Esc - Sair do jogo" 60 || fail "the game did not go on after the boxes"
