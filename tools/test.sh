@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test: once in a
-# plain build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Without a display the tests run under a virtual X server.
+# plain build, once in the Windows build under wine, and once under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Without a display the
+# tests run under a virtual X server.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/deps.sh" play package test
