@@ -159,13 +159,16 @@ TEST(Options, HelpAndVersionAnswerOnStandardOutput)
 
 TEST(Options, FilesAreAnchoredBeforeTheWorkingDirectoryChanges)
 {
+    // Compared as paths: Windows writes its own separators.
+    namespace fs = std::filesystem;
     TempDir dir;
-    Parsed p = parse({"--record", "runs/a.rec", "--replay", "/abs/b.rec"});
+    const std::string absolute = (fs::path(dir.path()) / "b.rec").string();
+    Parsed p = parse({"--record", "runs/a.rec", "--replay", absolute});
     anchorOptionFiles();
-    EXPECT_EQ(std::string(optionRecordFile), dir.path() + "/runs/a.rec");
-    EXPECT_EQ(std::string(optionReplayFile), "/abs/b.rec");
-    std::filesystem::current_path("/");
-    EXPECT_EQ(std::string(optionRecordFile), dir.path() + "/runs/a.rec");
+    EXPECT_EQ(fs::path(optionRecordFile), fs::path(dir.path()) / "runs/a.rec");
+    EXPECT_EQ(std::string(optionReplayFile), absolute);
+    fs::current_path(fs::path(dir.path()).root_path());
+    EXPECT_EQ(fs::path(optionRecordFile), fs::path(dir.path()) / "runs/a.rec");
     p = parse({});
     anchorOptionFiles();
     EXPECT_EQ(optionRecordFile, nullptr);
