@@ -63,7 +63,7 @@ wait_text() {
 # to $2 seconds while the game runs.
 wait_window() {
     n=0
-    until found=$(xdotool search --name "^$1\$" 2> /dev/null | head -n 1) && [ -n "$found" ]; do
+    until found=$(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -n 1) && [ -n "$found" ]; do
         kill -0 "$game" 2> /dev/null || return 1
         n=$((n + 1))
         [ "$n" -gt $(($2 * 10)) ] && return 1
