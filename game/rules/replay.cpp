@@ -155,7 +155,7 @@ bool replayOpenFiles()
         mode = MODE_PLAYING;
     }
     if (optionRecordFile) {
-        recordFile = fopen(optionRecordFile, "w");
+        recordFile = fopen(optionRecordFile, "wb");
         if (!recordFile) {
             fprintf(stderr, "tremorant: %.200s: %s\n", optionRecordFile, strerror(errno));
             return false;
