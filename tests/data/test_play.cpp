@@ -40,7 +40,7 @@ TEST(Play, TheGameStartsStageOneFromTheCommittedData)
     Window w = screen.waitForWindow("TREMORANT II: Plums and Quinces", 30);
     ASSERT_NE(w, 0u);
     ASSERT_TRUE(game.waitForOutput("|||              CONTROLES              |||", 60)) << game.output();
-
+    ASSERT_TRUE(waitForMenu(screen.display(), w, 30)) << "no menu drawn";
     screen.tap(w, XK_Return);
     ASSERT_TRUE(game.waitForOutput("\n\nMAPA INFERIOR..................OK\n\nMAPA SUPERIOR..................OK", 20))
         << game.output();

@@ -72,7 +72,7 @@ TEST_F(CameraE2E, EachModeShowsItsOwnPictureAndTheMinimapItsOwn)
     Window w = screen.waitForWindow("TREMORANT II: Plums and Quinces", 30);
     ASSERT_NE(w, 0u);
     ASSERT_TRUE(game.waitForOutput("MODELOS........................OK", 60)) << game.output();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(waitForMenu(screen.display(), w, 30)) << "no menu drawn";
     screen.tap(w, XK_Return);
     ASSERT_TRUE(game.waitForOutput("MAPA SUPERIOR..................OK", 20)) << game.output();
 

@@ -114,7 +114,7 @@ TEST_F(GameE2E, ConsoleWindowMenuPlayAndEsc)
     ASSERT_NE(w, 0u) << "no window titled " << TITLE;
 
     ASSERT_TRUE(game.waitForOutput(std::string(BANNER[32]) , 60)) << game.output();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(waitForMenu(screen.display(), w, 30)) << "no menu drawn";
     const std::string console = game.output();
 
     // Heading, then each loaded file's progress line, then the banner with
@@ -169,7 +169,7 @@ TEST_F(GameE2E, LetterReleasedWithShiftHeldStopsTheWalk)
     Window w = screen.waitForWindow(TITLE, 30);
     ASSERT_NE(w, 0u) << "no window titled " << TITLE;
     ASSERT_TRUE(game.waitForOutput(std::string(BANNER[32]), 60)) << game.output();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(waitForMenu(screen.display(), w, 30)) << "no menu drawn";
     screen.tap(w, XK_Return);
     ASSERT_TRUE(game.waitForOutput("MAPA SUPERIOR..................OK", 20)) << game.output();
     auto menuShown = [&] {

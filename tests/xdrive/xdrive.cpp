@@ -21,6 +21,20 @@ bool waitFor(const std::function<bool()> &done, double seconds)
     return done();
 }
 
+static bool isTitleRed(Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; }
+static bool isPlayWhite(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+
+bool waitForMenu(Display *d, Window w, double seconds)
+{
+    return waitFor(
+        [&] {
+            Picture menu(d, w);
+            return menu.valid() && menu.count(240, 574, 660, 604, isTitleRed) > 100 &&
+                   menu.count(420, 412, 480, 440, isPlayWhite) > 30;
+        },
+        seconds);
+}
+
 Game::Game(const std::string &binary, const std::string &dir, const std::string &errorFile,
            const std::vector<std::string> &arguments)
 {

@@ -69,6 +69,13 @@ struct Rgb {
 
 // A window's pixels, addressed with (0, 0) at the lower-left corner as
 // OpenGL's raster positions are.
+class Picture;
+
+// Waits for the menu's first picture in the game's 880 x 660 window: the red
+// title and PLAY highlighted in white. A key sent before the window is drawn
+// may reach no window at all, so a test waits for this before its first key.
+bool waitForMenu(Display *d, Window w, double seconds);
+
 class Picture {
 public:
     Picture(Display *d, Window w);
