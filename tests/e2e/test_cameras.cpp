@@ -59,15 +59,7 @@ TEST_F(CameraE2E, EachModeShowsItsOwnPictureAndTheMinimapItsOwn)
 {
     fs::copy(fs::path(PROJECT_SOURCE_DIR_PATH) / "data", dir.path(),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    // The enemy stands far from the player, so the stage stays undecided.
-    writeStageMaps(dir.path(), 1, {"~~~~~~~~~~~~~",
-                                   "~..........E~",
-                                   "~...........~",
-                                   "~....#......~",
-                                   "~.O.........~",
-                                   "~...P...X...~",
-                                   "~...........~",
-                                   "~~~~~~~~~~~~~"});
+    writeStageMaps(dir.path(), 1, FAR_ENEMY_ISLAND);
     Game game(GAME_BINARY, dir.path());
     Window w = screen.waitForWindow("TREMORANT II: Plums and Quinces", 30);
     ASSERT_NE(w, 0u);

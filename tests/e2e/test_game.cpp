@@ -194,15 +194,7 @@ TEST_F(GameE2E, LetterReleasedWithShiftHeldStopsTheWalk)
 TEST_F(GameE2E, FullscreenCoversTheScreenWithTheMinimapAtAFifth)
 {
     prepareDataDir(dir);
-    // The enemy stands far from the player, so the stage stays undecided.
-    writeStageMaps(dir.path(), 1, {"~~~~~~~~~~~~~",
-                                   "~..........E~",
-                                   "~...........~",
-                                   "~....#......~",
-                                   "~.O.........~",
-                                   "~...P...X...~",
-                                   "~...........~",
-                                   "~~~~~~~~~~~~~"});
+    writeStageMaps(dir.path(), 1, FAR_ENEMY_ISLAND);
     Game game(GAME_BINARY, dir.path(), "", {"--fullscreen"});
     Display *d = screen.display();
     Window w = screen.waitForWindow(TITLE, 30);

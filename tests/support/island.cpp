@@ -104,6 +104,15 @@ int pixelOfCell(int row, int column)
 
 } // namespace
 
+const Island FAR_ENEMY_ISLAND = {"~~~~~~~~~~~~~",
+                                 "~..........E~",
+                                 "~...........~",
+                                 "~....#......~",
+                                 "~.O.........~",
+                                 "~...P...X...~",
+                                 "~...........~",
+                                 "~~~~~~~~~~~~~"};
+
 void startIsland(const Island &island)
 {
     cleanTheHouse();

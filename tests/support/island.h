@@ -15,6 +15,10 @@
 
 typedef std::vector<std::string> Island;
 
+// A stage that stays undecided while a test looks at it: the enemy stands
+// far from the player, with a hole, a crack mark and an obstacle in view.
+extern const Island FAR_ENEMY_ISLAND;
+
 // Starts a stage on the island without files: the stage-start reset, the
 // grids as the stage maps would fill them, the enemies and the player on
 // their start cells, the timer and the frame sleep from the menu settings.
