@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -127,4 +128,77 @@ void anchorOptionFiles()
     static std::string record, replay;
     optionRecordFile = anchored(optionRecordFile, record);
     optionReplayFile = anchored(optionReplayFile, replay);
+}
+
+// Reads a run of digits worth 0 to 32767 from *s; false when there is none
+// or its value is larger.
+static bool readNumber(const char **s, int *value)
+{
+    const char *start = *s;
+    long n = 0;
+    for (; isdigit((unsigned char)**s); (*s)++) {
+        n = n * 10 + (**s - '0');
+        if (n > 32767)
+            return false;
+    }
+    *value = (int)n;
+    return *s != start;
+}
+
+// Reads an offset, "+N" or "-N", from *s; *fromEnd tells which.
+static bool readOffset(const char **s, int *value, bool *fromEnd)
+{
+    if (**s != '+' && **s != '-')
+        return false;
+    *fromEnd = **s == '-';
+    (*s)++;
+    return readNumber(s, value);
+}
+
+// Applies an X geometry, [=][WxH][{+-}X[{+-}Y]], to place. Nothing changes
+// unless the whole text is such a geometry.
+static WindowPlace applyGeometry(const char *g, WindowPlace place, int screenWidth, int screenHeight)
+{
+    WindowPlace read = place;
+    bool sized = false, placedX = false, placedY = false, rightX = false, bottomY = false;
+    if (*g == '=')
+        g++;
+    if (isdigit((unsigned char)*g)) {
+        if (!readNumber(&g, &read.width) || (*g != 'x' && *g != 'X'))
+            return place;
+        g++;
+        if (!readNumber(&g, &read.height) || read.width == 0 || read.height == 0)
+            return place;
+        sized = true;
+    }
+    if (*g == '+' || *g == '-') {
+        if (!readOffset(&g, &read.x, &rightX))
+            return place;
+        placedX = true;
+        if (*g == '+' || *g == '-') {
+            if (!readOffset(&g, &read.y, &bottomY))
+                return place;
+            placedY = true;
+        }
+    }
+    if (*g != '\0' || !(sized || placedX))
+        return place;
+    if (placedX && rightX)
+        read.x = screenWidth - read.width - read.x;
+    if (placedY && bottomY)
+        read.y = screenHeight - read.height - read.y;
+    return read;
+}
+
+WindowPlace placeByGeometry(int argc, char *const *argv, WindowPlace place, int screenWidth, int screenHeight)
+{
+    const char *geometry = nullptr;
+    // Read as the toolkit reads them: -display takes the word after it too.
+    for (int i = 1; i + 1 < argc; i++) {
+        if (strcmp(argv[i], "-geometry") == 0)
+            geometry = argv[++i];
+        else if (strcmp(argv[i], "-display") == 0)
+            i++;
+    }
+    return geometry ? applyGeometry(geometry, place, screenWidth, screenHeight) : place;
 }

@@ -26,4 +26,16 @@ int parseOptions(int *argc, char **argv);
 // parseOptions and the change.
 void anchorOptionFiles();
 
+// A window's size and the position of its top-left corner on the screen.
+struct WindowPlace {
+    int width, height, x, y;
+};
+
+// The window's place once the toolkit's options in argv (the program name
+// first) are applied to place: the last -geometry's width and height, and
+// its offsets, a negative one counted from the screen's right or bottom
+// edge. A -geometry the toolkit would not take whole changes nothing; a
+// size must hold both numbers, each from 1 to 32767.
+WindowPlace placeByGeometry(int argc, char *const *argv, WindowPlace place, int screenWidth, int screenHeight);
+
 #endif

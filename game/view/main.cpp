@@ -1,6 +1,8 @@
 // Program entry: the window, its callbacks and the toolkit's main loop.
 #include <GL/glut.h>
 
+#include <vector>
+
 #include "datafolder.h"
 #include "frame.h"
 #include "gamepad.h"
@@ -13,15 +15,21 @@
 // In full screen the window is made at the screen's size in its corner: where
 // no window manager carries out the toolkit's full-screen request, the
 // toolkit only resizes the window, and moves it by minus its position.
-static void placeWindow()
+// Otherwise -geometry, which the toolkit has read before the window's place
+// is asked for, is applied to that place here.
+static void placeWindow(const std::vector<char *> &toolkitOptions)
 {
+    const int screenWidth = glutGet(GLUT_SCREEN_WIDTH), screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
     if (optionFullscreen) {
-        glutInitWindowSize(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+        glutInitWindowSize(screenWidth, screenHeight);
         glutInitWindowPosition(0, 0);
-    } else {
-        glutInitWindowSize(windowWidth, windowHeight);
-        glutInitWindowPosition(windowXPos, windowYPos);
+        return;
     }
+    const WindowPlace place = placeByGeometry((int)toolkitOptions.size(), toolkitOptions.data(),
+                                              {windowWidth, windowHeight, windowXPos, windowYPos}, screenWidth,
+                                              screenHeight);
+    glutInitWindowSize(place.width, place.height);
+    glutInitWindowPosition(place.x, place.y);
 }
 
 int main(int argc, char **argv)
@@ -35,9 +43,11 @@ int main(int argc, char **argv)
         return 2;
     if (!enterDataFolder(platformExecutablePath(), builtInDataPlaces))
         return 1;
+    // The toolkit takes its own options out of argv.
+    const std::vector<char *> toolkitOptions(argv, argv + argc);
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB | GLUT_DEPTH);
-    placeWindow();
+    placeWindow(toolkitOptions);
     mainWindowId = glutCreateWindow("TREMORANT II: Plums and Quinces");
     // A window manager drops the window's frame; the reshape callback gives
     // the projection, the viewport and the minimap the screen's size.

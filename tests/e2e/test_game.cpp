@@ -241,6 +241,33 @@ TEST_F(GameE2E, FullscreenCoversTheScreenWithTheMinimapAtAFifth)
     EXPECT_EQ(game.waitForExit(20), 0);
 }
 
+// The toolkit's -geometry places the window, with the game's own size where
+// it gives only a position, and the menu is laid out on the window it gives.
+TEST_F(GameE2E, GeometryPlacesTheWindow)
+{
+    prepareDataDir(dir);
+    const struct {
+        const char *geometry;
+        Area area;
+    } cases[] = {{"440x330+20+30", {20, 30, 440, 330}}, {"+20+30", {20, 30, 880, 660}}};
+    for (const auto &c : cases) {
+        Game game(GAME_BINARY, dir.path(), "", {"-geometry", c.geometry});
+        Display *d = screen.display();
+        Window w = screen.waitForWindow(TITLE, 30);
+        ASSERT_NE(w, 0u) << c.geometry;
+        EXPECT_TRUE(waitFor([&] { return areaOf(d, w) == c.area; }, 10))
+            << c.geometry << ": window at " << areaOf(d, w).x << ", " << areaOf(d, w).y << ", "
+            << areaOf(d, w).width << " x " << areaOf(d, w).height;
+        const int W = c.area.width, H = c.area.height;
+        EXPECT_TRUE(waitFor([&] {
+            Picture menu(d, w);
+            return menu.valid() && menu.count(W / 2 - 200, H - H / 8 - 4, W / 2 + 220, H - H / 8 + 26, isRed) > 100;
+        }, 60)) << c.geometry << ": no menu title at the top of the window";
+        screen.tap(w, XK_Escape);
+        EXPECT_EQ(game.waitForExit(30), 0) << c.geometry;
+    }
+}
+
 // Ctrl+C in the console ends the game as it always did: the controller layer
 // leaves the interrupt signal alone.
 TEST_F(GameE2E, InterruptEndsTheGame)

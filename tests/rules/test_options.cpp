@@ -174,4 +174,49 @@ TEST(Options, FilesAreAnchoredBeforeTheWorkingDirectoryChanges)
     EXPECT_EQ(optionRecordFile, nullptr);
 }
 
+struct GeometryCase {
+    const char *what;
+    std::vector<std::string> args;
+    WindowPlace place;
+};
+
+// On a 1280 x 1024 screen, from the game's own 880 x 660 at (50, 50).
+TEST(Options, GeometryGivesTheWindowsSizeAndPlace)
+{
+    const WindowPlace own = {880, 660, 50, 50};
+    const std::vector<GeometryCase> cases = {
+        {"none", {"-iconic"}, own},
+        {"size and place", {"-geometry", "440x330+20+30"}, {440, 330, 20, 30}},
+        {"size only", {"-geometry", "=300X200"}, {300, 200, 50, 50}},
+        {"place only", {"-geometry", "+20+30"}, {880, 660, 20, 30}},
+        {"x only", {"-geometry", "300x200+7"}, {300, 200, 7, 50}},
+        {"from the right and bottom", {"-geometry", "300x200-0-10"}, {300, 200, 980, 814}},
+        {"from the right with our size", {"-geometry", "-10+0"}, {880, 660, 390, 0}},
+        {"the last one wins", {"-geometry", "10x10", "-geometry", "20x20"}, {20, 20, 50, 50}},
+        {"the display's name is not a geometry", {"-display", "-geometry", "10x10"}, own},
+        {"missing value", {"-geometry"}, own},
+        {"empty", {"-geometry", ""}, own},
+        {"junk", {"-geometry", "junk"}, own},
+        {"junk after", {"-geometry", "300x200+1+2x"}, own},
+        {"width alone", {"-geometry", "300"}, own},
+        {"height alone", {"-geometry", "x200"}, own},
+        {"zero size", {"-geometry", "0x200"}, own},
+        {"too large", {"-geometry", "32768x200"}, own},
+        {"a huge number", {"-geometry", "99999999999999999999x2"}, own},
+        {"largest", {"-geometry", "32767x32767"}, {32767, 32767, 50, 50}},
+        {"sign without a number", {"-geometry", "300x200+"}, own},
+    };
+    for (const GeometryCase &c : cases) {
+        std::vector<std::string> storage = {"tremorant"};
+        storage.insert(storage.end(), c.args.begin(), c.args.end());
+        std::vector<char *> argv;
+        for (std::string &s : storage)
+            argv.push_back(&s[0]);
+        const WindowPlace p = placeByGeometry((int)argv.size(), argv.data(), own, 1280, 1024);
+        EXPECT_EQ(std::vector<int>({p.width, p.height, p.x, p.y}),
+                  std::vector<int>({c.place.width, c.place.height, c.place.x, c.place.y}))
+            << c.what;
+    }
+}
+
 } // namespace
