@@ -23,7 +23,12 @@ done
 
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
 mkdir -p "$build/findings" "$build/logs"
-for t in $targets; do
+rm -f "$build/logs/"*.summary
+
+# Runs target $1 for the given time and writes its one-line summary beside
+# its log.
+fuzz_target() {
+    t=$1
     corpus="$build/corpus/$t"
     mkdir -p "$corpus"
     set -- "$top/fuzz/seeds/$t"
@@ -42,10 +47,30 @@ for t in $targets; do
         -print_final_stats=1 -artifact_prefix="$build/findings/$t-" "$corpus" "$@" > "$log" 2>&1 || true
     echo "fuzz_$t: $(grep -m1 stat::number_of_executed_units "$log" | awk '{print $2}') executions" \
         "in at most $seconds s, $(ls "$corpus" | wc -l) files in the corpus," \
-        "$(grep -E '^#[0-9]+' "$log" | tail -n 1 | grep -oE 'cov: [0-9]+ ft: [0-9]+')"
+        "$(grep -E '^#[0-9]+' "$log" | tail -n 1 | grep -oE 'cov: [0-9]+ ft: [0-9]+')" > "$build/logs/$t.summary"
+}
+
+# One lane a core, each taking every lanes-th target in turn: each target
+# still has its full time, and the whole run takes a fraction of it.
+lanes=$(nproc)
+lane=0
+while [ "$lane" -lt "$lanes" ]; do
+    (
+        k=0
+        for t in $targets; do
+            [ $((k % lanes)) -eq "$lane" ] && fuzz_target "$t"
+            k=$((k + 1))
+        done
+    ) &
+    lane=$((lane + 1))
+done
+wait
+
+for t in $targets; do
+    cat "$build/logs/$t.summary"
     # A finding leaves an artifact; a slow input alone is only reported.
     if ls "$build/findings/$t-"* 2> /dev/null | grep -qv -- "-slow-unit-"; then
-        grep -E 'ERROR|SUMMARY|runtime error' "$log" >&2 || true
+        grep -E 'ERROR|SUMMARY|runtime error' "$build/logs/$t.log" >&2 || true
         echo "fuzz_$t: finding in $build/findings" >&2
         exit 1
     fi

@@ -5,15 +5,17 @@
 # tests run under a virtual X server.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/tools/deps.sh" play package test
+"$top/tools/deps.sh" play package test windows
 jobs=$(nproc)
 
 # The plain build is for the prefix Debian installs to, so that its package
 # is built and checked too (tests/package).
 build() {
-    cmake -S "$top" -B "$top/$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-        -DCMAKE_INSTALL_PREFIX=/usr "$2" > /dev/null
-    cmake --build "$top/$1" -j"$jobs"
+    folder=$1
+    shift
+    cmake -S "$top" -B "$top/$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+        -DCMAKE_INSTALL_PREFIX=/usr "$@" > /dev/null
+    cmake --build "$top/$folder" -j"$jobs"
 }
 
 run_tests() {
@@ -27,7 +29,6 @@ if [ -z "${DISPLAY:-}" ]; then
     while [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
     Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
     xvfb=$!
-    trap 'kill $xvfb 2> /dev/null' EXIT
     export DISPLAY=":$number"
     tries=0
     until xdotool getdisplaygeometry > /dev/null 2>&1; do
@@ -37,20 +38,37 @@ if [ -z "${DISPLAY:-}" ]; then
     done
 fi
 
+# The Windows zip and its test programs build in the background, at a lower
+# priority: the tests below, paced by the game's clock, leave a core idle for
+# much of their time. The programs run under wine once the Linux tests are
+# done, since both drive windows of the same title. The job has a process
+# group of its own, ended with the script.
+mkdir -p "$top/build-windows"
+windows_log="$top/build-windows/build.log"
+setsid nice -n 10 "$top/tools/windows.sh" --build-tests > "$windows_log" 2>&1 &
+windows=$!
+trap 'kill -- -$windows 2> /dev/null; [ -n "${xvfb:-}" ] && kill $xvfb 2> /dev/null' EXIT
+
 build build -DTREMORANT_SANITIZE=OFF
 run_tests build
-
-# The Windows zip, and its tests under wine beside the build above.
-"$top/tools/windows.sh" --test
 
 # The system's GL and windowing libraries keep some blocks until exit; leaks
 # are reported only for the project's own code.
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-build build-asan -DTREMORANT_SANITIZE=ON
+# The benchmarks are built in the plain build only: nothing runs them here.
+build build-asan -DTREMORANT_SANITIZE=ON -DTREMORANT_BENCHMARKS=OFF
 run_tests build-asan
 # A minute of the real game under the sanitizers, driven by random keys.
 "$top/tools/soak.sh" 60 1
+
+# The Windows tests under wine, beside the plain build's game.
+if ! wait $windows; then
+    cat "$windows_log" >&2
+    echo "the Windows build failed" >&2
+    exit 1
+fi
+"$top/tools/windows.sh" --test
 
 # Every file reader under the fuzzer for a short fixed time.
 "$top/tools/fuzz.sh" 20

@@ -3,8 +3,9 @@
 # builds static freeglut and SDL2 from Debian's source packages (once, into
 # build-windows/deps), cross-builds one static tremorant.exe and packs it with
 # data/, a README for Windows players and the licence texts.
-#   tools/windows.sh          the zip, in build-windows/
-#   tools/windows.sh --test   the same, then the tests under wine
+#   tools/windows.sh                the zip, in build-windows/
+#   tools/windows.sh --build-tests  the same and the test programs
+#   tools/windows.sh --test         the same, then the tests under wine
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 out="$top/build-windows"
@@ -106,13 +107,15 @@ pack_zip() {
 }
 
 test_targets=""
-[ "${1:-}" = "--test" ] && test_targets="test_rules test_image test_glm"
+case "${1:-}" in
+--build-tests | --test) test_targets="test_rules test_image test_glm" ;;
+esac
 "$top/tools/deps.sh" windows
 add_source_entry
 build_libraries
 build_game
 pack_zip
-[ -z "$test_targets" ] && exit 0
+[ "${1:-}" = "--test" ] || exit 0
 # The zip's game is played beside the Linux build's, which the test
 # command has built already.
 if [ ! -x "$top/build/tremorant" ]; then
