@@ -47,7 +47,11 @@ mkdir -p "$top/build-windows"
 windows_log="$top/build-windows/build.log"
 setsid nice -n 10 "$top/tools/windows.sh" --build-tests > "$windows_log" 2>&1 &
 windows=$!
-trap 'kill -- -$windows 2> /dev/null; [ -n "${xvfb:-}" ] && kill $xvfb 2> /dev/null' EXIT
+finish() {
+    kill -- -"$windows" 2> /dev/null || true
+    [ -z "${xvfb:-}" ] || kill "$xvfb" 2> /dev/null || true
+}
+trap finish EXIT
 
 build build -DTREMORANT_SANITIZE=OFF
 run_tests build
