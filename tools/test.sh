@@ -42,10 +42,13 @@ fi
 # priority: the tests below, paced by the game's clock, leave a core idle for
 # much of their time. The programs run under wine once the Linux tests are
 # done, since both drive windows of the same title. The job has a process
-# group of its own, ended with the script.
+# group of its own, ended with the script; it stays in this session, where
+# its lower priority counts against the steps below (a session of its own
+# may get an equal share of the machine).
 mkdir -p "$top/build-windows"
 windows_log="$top/build-windows/build.log"
-setsid nice -n 10 "$top/tools/windows.sh" --build-tests > "$windows_log" 2>&1 &
+perl -e 'setpgrp(0, 0); exec @ARGV or die "$ARGV[0]: $!\n"' nice -n 10 "$top/tools/windows.sh" --build-tests \
+    > "$windows_log" 2>&1 &
 windows=$!
 finish() {
     kill -- -"$windows" 2> /dev/null || true

@@ -38,7 +38,8 @@ fetch_source() {
 }
 
 # Configures, builds and installs a static library from source folder $1
-# into deps/, with the options that follow.
+# into deps/, with the options that follow. It is built once, so SDL is told
+# not to go through ccache where a machine has it.
 build_static() {
     source=$1
     shift
@@ -60,7 +61,8 @@ build_libraries() {
             -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_REPLACE_GLUT=ON
     fi
     if [ ! -f "$deps/lib/libSDL2.a" ]; then
-        build_static "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_AUDIO=OFF -DSDL_RENDER=OFF
+        build_static "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_AUDIO=OFF -DSDL_RENDER=OFF \
+            -DSDL_CCACHE=OFF
     fi
 }
 
