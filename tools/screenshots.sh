@@ -22,13 +22,10 @@ finish() {
 }
 trap finish EXIT INT TERM
 
-# A free display number for our own server.
-display=90
-while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-server=$!
-export DISPLAY=":$display"
-sleep 1
+# A server of our own, whatever display there is.
+. "$top/tools/xserver.sh"
+start_virtual_display || exit 1
+server=$xserver_pid
 
 # Waits up to $2 seconds for the console to hold $1 at least $3 times.
 wait_console() {

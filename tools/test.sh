@@ -25,17 +25,9 @@ run_tests() {
 # Without a display, one virtual X server serves every step below; the
 # tests connect only once it answers.
 if [ -z "${DISPLAY:-}" ]; then
-    number=90
-    while [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
-    xvfb=$!
-    export DISPLAY=":$number"
-    tries=0
-    until xdotool getdisplaygeometry > /dev/null 2>&1; do
-        tries=$((tries + 1))
-        [ "$tries" -gt 300 ] && { echo "the virtual X server did not start" >&2; exit 1; }
-        sleep 0.1
-    done
+    . "$top/tools/xserver.sh"
+    start_virtual_display || exit 1
+    xvfb=$xserver_pid
 fi
 
 # The Windows zip and its test programs build in the background, at a lower

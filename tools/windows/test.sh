@@ -28,17 +28,9 @@ fail() {
 }
 
 if [ -z "${DISPLAY:-}" ]; then
-    display=90
-    while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
-    server=$!
-    export DISPLAY=":$display"
-    tries=0
-    until xdotool getdisplaygeometry > /dev/null 2>&1; do
-        tries=$((tries + 1))
-        [ "$tries" -gt 300 ] && fail "the virtual X server did not start"
-        sleep 0.1
-    done
+    . "$(dirname "$0")/../xserver.sh"
+    start_virtual_display || exit 1
+    server=$xserver_pid
 fi
 
 # wine's first start writes its prefix, once per build folder.
