@@ -356,13 +356,14 @@ bool loadReplay(const char *path, Replay *replay, std::string *error)
         return false;
     }
     struct stat info;
+    const bool known = fstat(fileno(fp), &info) == 0;
     std::string tooLarge = "larger than a replay file can be (" + std::to_string(REPLAY_MAX_BYTES >> 20) + " MB)";
-    if (fstat(fileno(fp), &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (known && S_ISDIR(info.st_mode)) {
         fclose(fp);
         *error = "a folder, not a replay file";
         return false;
     }
-    if (fstat(fileno(fp), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > REPLAY_MAX_BYTES) {
+    if (known && S_ISREG(info.st_mode) && info.st_size > REPLAY_MAX_BYTES) {
         fclose(fp);
         *error = tooLarge;
         return false;

@@ -74,6 +74,17 @@ int flood(const Grid &g, int r, int c, std::array<std::array<int, N>, N> &label,
 bool isGrassCode(int g) { return g == GROUND_GRASS; }
 bool isCrackCode(int g) { return g == GROUND_CRACK || g == GROUND_HOLE; }
 
+// Turns the cells labelled k into water and marks them sunk.
+void sinkLabelled(Grid &g, CellSet &sunk, const std::array<std::array<int, N>, N> &label, int k)
+{
+    for (int r = 0; r < N; r++)
+        for (int c = 0; c < N; c++)
+            if (label[r][c] == k) {
+                g[r][c] = GROUND_WATER;
+                sunk[r][c] = true;
+            }
+}
+
 // Applies the collapse until nothing more sinks; sunk cells become water.
 // Returns the cells that sank (or were sinking already).
 CellSet settle(Grid &g)
@@ -98,12 +109,7 @@ CellSet settle(Grid &g)
             for (int k = 1; k < (int)size.size(); k++)
                 if (size[k] < size[smallest])
                     smallest = k;
-            for (int r = 0; r < N; r++)
-                for (int c = 0; c < N; c++)
-                    if (label[r][c] == smallest) {
-                        g[r][c] = GROUND_WATER;
-                        sunk[r][c] = true;
-                    }
+            sinkLabelled(g, sunk, label, smallest);
             changed = true;
             continue;
         }
@@ -122,12 +128,7 @@ CellSet settle(Grid &g)
                             held = held || at(g, r + STEP_ROW[s], c + STEP_COL[s]) == GROUND_GRASS;
             if (held)
                 continue;
-            for (int r = 0; r < N; r++)
-                for (int c = 0; c < N; c++)
-                    if (group[r][c] == label_k) {
-                        g[r][c] = GROUND_WATER;
-                        sunk[r][c] = true;
-                    }
+            sinkLabelled(g, sunk, group, label_k);
             changed = true;
         }
     }
