@@ -16,6 +16,7 @@
 #include "frame.h"
 #include "frames.h"
 #include "island.h"
+#include "random.h"
 #include "state.h"
 
 namespace fs = std::filesystem;
@@ -92,7 +93,7 @@ bool openGame()
 
 void startRenderStage()
 {
-    srand(1);
+    randomSeed(1);
     startIsland(renderStage);
     onMenu = false;
     fpsSpeed = 0;

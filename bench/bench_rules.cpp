@@ -4,10 +4,10 @@
 // every frame.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 
 #include "frames.h"
 #include "island.h"
+#include "random.h"
 #include "state.h"
 
 namespace {
@@ -47,7 +47,7 @@ void startBusyStage()
 
 void BM_PlayFrame(benchmark::State &state)
 {
-    srand(1);
+    randomSeed(1);
     startBusyStage();
     int frame = 0;
     for (auto _ : state) {

@@ -1,8 +1,7 @@
 #include "enemies.h"
 
-#include <cstdlib>
-
 #include "cells.h"
+#include "random.h"
 #include "state.h"
 
 // A move carries an enemy one cell: 80 frames of 0.05.
@@ -65,7 +64,7 @@ void aiChooseSide(int e)
     if (hasFreeSide(e)) {
         // Drawing until a free side comes up makes every free side equally likely.
         do {
-            side = rand() % 4;
+            side = (int)randomBelow(4);
         } while (!isFreeSide(e, side));
     }
     enemySide[e] = side;

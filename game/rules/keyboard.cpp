@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "holds.h"
+#include "replay.h"
 #include "state.h"
 
 // The toolkit's codes of the arrow keys.
@@ -62,7 +63,7 @@ void onKeyDown(unsigned char key, int, int)
 void onKeyUp(unsigned char key, int, int)
 {
     if (key == KEY_ESCAPE)
-        exit(0);
+        exit(replayQuitStatus());
     if (key >= 'A' && key <= 'Z')
         key = (unsigned char)(key - 'A' + 'a');
     setCharacterKey(key, false);

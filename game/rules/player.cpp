@@ -5,6 +5,7 @@
 #include "cells.h"
 #include "keyboard.h"
 #include "state.h"
+#include "trig.h"
 
 static const double PI = 3.14159265;
 static const double WALK_STEP = 0.05;
@@ -34,8 +35,8 @@ static void walk()
 {
     double step = running ? 2 * WALK_STEP : WALK_STEP;
     double heading = roty * PI / 180;
-    speedX = (float)(sin(heading) * step);
-    speedZ = (float)(-cos(heading) * step);
+    speedX = (float)(portableSin(heading) * step);
+    speedZ = (float)(-portableCos(heading) * step);
     advanceWalkingPhase();
     if (upPressed) {
         nextX = posX + speedX;

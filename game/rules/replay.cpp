@@ -235,6 +235,11 @@ void replayFrameEnd()
         recordFrameEnd(ended);
 }
 
+int replayQuitStatus()
+{
+    return mode == MODE_PLAYING ? 4 : 0;
+}
+
 bool replaySkipsSleep()
 {
     return mode == MODE_PLAYING && optionFast;

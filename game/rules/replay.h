@@ -27,6 +27,10 @@ unsigned replaySeed(unsigned clockSeed);
 void replayFrameBegin();
 void replayFrameEnd();
 
+// The exit status of a quit by Esc: 4 while a recording is played back, for
+// the run was stopped before its end; otherwise 0.
+int replayQuitStatus();
+
 // The frame's sleep is skipped under --replay with --fast.
 bool replaySkipsSleep();
 

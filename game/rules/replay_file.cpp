@@ -63,6 +63,10 @@ struct Reader {
         if (!stop)
             return fail(lineNumber, "the line is cut short (no line end)");
         size_t length = (size_t)(stop - at);
+        // A file that passed through a Windows editor or mail program ends
+        // its lines with CR LF; the CR is no part of the last word.
+        if (length > 0 && at[length - 1] == '\r')
+            length--;
         if (length > MAX_LINE)
             return fail(lineNumber, "the line is longer than " + std::to_string(MAX_LINE) + " characters");
         if (memchr(at, '\0', length))
@@ -70,6 +74,8 @@ struct Reader {
         memcpy(line->buffer, at, length);
         line->buffer[length] = '\0';
         at = stop + 1;
+        if (length == 0)
+            return fail(lineNumber, "the line is empty");
         line->words = 0;
         const char *p = line->buffer;
         while (true) {
@@ -273,6 +279,10 @@ bool readHead(Reader &in, Replay *replay)
     if (!line.is(0, "tremorant-replay") || line.words != 2)
         return in.fail(1, "not a replay file (it must begin with 'tremorant-replay " +
                               std::to_string(REPLAY_VERSION) + "')");
+    if (line.is(1, "1"))
+        return in.fail(1, "format version 1 was recorded with the C library's random generator, which differs "
+                          "between systems, and cannot be replayed; this game reads version " +
+                              std::to_string(REPLAY_VERSION));
     if (!line.is(1, std::to_string(REPLAY_VERSION).c_str()))
         return in.fail(1, "format version '" + line.text(1) + "'; this game reads version " +
                               std::to_string(REPLAY_VERSION));

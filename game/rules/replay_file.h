@@ -1,9 +1,12 @@
 // Replay files: a run kept as text, and the checksum that proves a replayed
 // run plays the same. A run is fixed by the seed of the random generator,
 // the menu settings of each stage and the keys held in each frame, so that
-// is all a file holds, with checkpoints to compare against:
+// is all a file holds, with checkpoints to compare against. The generator is
+// the game's own (random.h) and the arithmetic is the same on every system,
+// so a file recorded on one plays the same on another. Version 1 used the C
+// library's rand(), whose sequence differs between systems; it is refused.
 //
-//   tremorant-replay 1
+//   tremorant-replay 2
 //   seed 1765790000
 //   stage 1 time 60 speed 3 ready -
 //   keys 0 w
@@ -31,7 +34,7 @@
 #include <vector>
 
 enum {
-    REPLAY_VERSION = 1,
+    REPLAY_VERSION = 2,
     REPLAY_CHECK_FRAMES = 79,
     // A stage lasts at most 60 timer seconds and the countdown, about 5000
     // frames; a file this large holds hundreds of stages of key mashing.

@@ -1,7 +1,6 @@
 #include "frame.h"
 
 #include <GL/glut.h>
-#include <cstdlib>
 #include <ctime>
 
 #include "actors.h"
@@ -12,6 +11,7 @@
 #include "lighting.h"
 #include "menu.h"
 #include "platform.h"
+#include "random.h"
 #include "replay.h"
 #include "scene.h"
 #include "stage.h"
@@ -21,7 +21,7 @@
 void mainInit()
 {
     menuCurrent[0] = 1.0f;
-    srand(replaySeed((unsigned)time(nullptr)));
+    randomSeed(replaySeed((unsigned)time(nullptr)));
     setWindow();
     setViewport(0, windowWidth, 0, windowHeight);
     glEnable(GL_DEPTH_TEST);

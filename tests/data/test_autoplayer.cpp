@@ -3,12 +3,12 @@
 // setting, with the real rules, for most seeds of the random generator.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <iostream>
 #include <unistd.h>
 
 #include "autoplayer.h"
 #include "frames.h"
+#include "random.h"
 #include "reset.h"
 #include "stage.h"
 #include "state.h"
@@ -26,7 +26,7 @@ bool playStage(int stage, unsigned seed)
     gameTime2 = 0;
     onMenu = false;
     stageInit();
-    srand(seed);
+    randomSeed(seed);
     // The timer ends the stage after 60 x 79 frames; a few more to see the outcome.
     return autoplay(60 * FRAMES_PER_SECOND + 10, {holdKey, releaseKey, runFrame});
 }

@@ -55,10 +55,11 @@ std::vector<std::string> join(std::vector<std::string> a, const std::vector<std:
 TEST(ReplayFiles, BadOnesEndWithStatusTwoBeforeAnyWindow)
 {
     TempDir dir;
-    const std::string good = "tremorant-replay 1\nseed 5\nstage 1 time 30 speed 3 ready -\n";
+    const std::string good = "tremorant-replay 2\nseed 5\nstage 1 time 30 speed 3 ready -\n";
     writeText("version.replay", "tremorant-replay 7\nseed 5\n");
+    writeText("old.replay", "tremorant-replay 1\nseed 5\nstage 1 time 30 speed 3 ready -\nend 5 won 00000000\n");
     writeText("truncated.replay", good + "keys 0 w\nend 5 won 0000");
-    writeText("stage.replay", "tremorant-replay 1\nseed 5\nstage 12 time 30 speed 3 ready -\nend 5 won 00000000\n");
+    writeText("stage.replay", "tremorant-replay 2\nseed 5\nstage 12 time 30 speed 3 ready -\nend 5 won 00000000\n");
     writeText("backwards.replay", good + "keys 40 w\nkeys 20 -\nend 50 lost 00000000\n");
     writeText("flag.replay", good + "keys 0 wq\nend 5 lost 00000000\n");
     {
@@ -78,7 +79,10 @@ TEST(ReplayFiles, BadOnesEndWithStatusTwoBeforeAnyWindow)
     } cases[] = {
         {"a missing file", {"--replay", "absent.replay"}, at + "absent.replay: No such file or directory"},
         {"a wrong version", {"--replay", "version.replay"},
-         at + "version.replay: line 1: format version '7'; this game reads version 1"},
+         at + "version.replay: line 1: format version '7'; this game reads version 2"},
+        {"a recording of the first format", {"--replay", "old.replay"},
+         at + "old.replay: line 1: format version 1 was recorded with the C library's random generator, which "
+              "differs between systems, and cannot be replayed; this game reads version 2"},
         {"a truncated line", {"--replay", "truncated.replay"},
          at + "truncated.replay: line 5: the line is cut short (no line end)"},
         {"a stage outside 1-9", {"--replay", "stage.replay"}, at + "stage.replay: line 3: stage '12' is outside 1-9"},
@@ -240,4 +244,16 @@ TEST_F(ReplayE2E, ACrackPressMovedOneFrameIsCaughtAtTheNextCheckpoint)
     EXPECT_EQ(fileText(dir.path() + "/moved.err"), "tremorant: " + moved + ": stage " + std::to_string(STAGE) +
                                                        " diverged at the checkpoint of frame " +
                                                        std::to_string(checkpoint) + "\n");
+}
+
+// Status 0 means "played as recorded": a replay stopped before its end says so.
+TEST_F(ReplayE2E, EscStopsAReplayWithItsOwnStatus)
+{
+    Game game(GAME_BINARY, DATA, dir.path() + "/esc.err", join({"--replay", "solution9.replay"}, SMALL_WINDOW));
+    Window w = screen.waitForWindow(TITLE, 60);
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(game.waitForOutput("MAPA SUPERIOR..................OK", 60)) << game.output();
+    screen.tap(w, XK_Escape, 100);
+    EXPECT_EQ(game.waitForExit(20), 4);
+    EXPECT_EQ(fileText(dir.path() + "/esc.err"), "");
 }

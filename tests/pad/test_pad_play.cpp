@@ -2,13 +2,13 @@
 // stage 1 of the committed data won.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "autoplayer.h"
 #include "frames.h"
 #include "gamepad.h"
 #include "island.h"
 #include "pad_support.h"
+#include "random.h"
 #include "reset.h"
 #include "stage.h"
 #include "state.h"
@@ -165,7 +165,7 @@ TEST_F(PadPlay, StageOneWonWithThePadAlone)
     gameTime2 = 0;
     onMenu = false;
     stageInit();
-    srand(SEED);
+    randomSeed(SEED);
     Outcome keyboard = outcome(autoplay(LIMIT, {holdKey, releaseKey, runFrame}));
 
     resetToProgramStart();
@@ -180,7 +180,7 @@ TEST_F(PadPlay, StageOneWonWithThePadAlone)
     frame();
     ASSERT_FALSE(onMenu) << "PLAY confirmed";
     EXPECT_EQ(1, gameStage);
-    srand(SEED);
+    randomSeed(SEED);
     hands = &pad;
     Outcome played = outcome(autoplay(LIMIT, {padHold, padRelease, frame}));
     hands = nullptr;

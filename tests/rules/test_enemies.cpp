@@ -1,11 +1,10 @@
 // The enemies: choice of direction, turning, walking, falling.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "enemies.h"
 #include "frames.h"
 #include "island.h"
+#include "random.h"
 #include "state.h"
 
 namespace {
@@ -39,7 +38,7 @@ TEST(EnemyChoice, OnlyIntactFreeGrassIsEverChosen)
         const char oneFree[4] = {blocked, blocked, '.', blocked};
         const char noneFree[4] = {blocked, blocked, blocked, blocked};
         for (unsigned seed = 1; seed <= 20; seed++) {
-            srand(seed);
+            randomSeed(seed);
             beginPlay(enemyBetween(oneFree));
             int e = slotAt(2, 2);
             ASSERT_GE(e, 0);
@@ -58,21 +57,44 @@ TEST(EnemyChoice, OnlyIntactFreeGrassIsEverChosen)
     }
 }
 
+// With one to four free sides, every free side comes up about equally often
+// and no blocked side ever does: a chi-square over 20,000 choices stays
+// below its 0.1 % point (13.8 for three degrees of freedom).
 TEST(EnemyChoice, EveryFreeSideIsEquallyLikely)
 {
-    const char twoFree[4] = {'.', '#', '.', '#'};
-    beginPlay(enemyBetween(twoFree));
-    int e = slotAt(2, 2);
-    checkEnemyCollision();
-    srand(7);
-    int sides[5] = {0, 0, 0, 0, 0};
-    for (int n = 0; n < 1000; n++) {
-        aiChooseSide(e);
-        sides[enemySide[e]]++;
+    const double CHI_SQUARE_LIMIT[5] = {0, 0, 10.83, 13.82, 16.27};
+    const int DRAWS = 20000;
+    const struct {
+        char sides[4];
+    } cases[] = {{{'#', '#', '.', '#'}}, {{'.', '#', '.', '#'}}, {{'.', '.', '~', '.'}}, {{'.', '.', '.', '.'}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.sides, 4));
+        beginPlay(enemyBetween(c.sides));
+        int e = slotAt(2, 2);
+        ASSERT_GE(e, 0);
+        checkEnemyCollision();
+        randomSeed(7);
+        int count[5] = {0, 0, 0, 0, 0};
+        for (int n = 0; n < DRAWS; n++) {
+            aiChooseSide(e);
+            count[enemySide[e]]++;
+        }
+        int free = 0;
+        for (int side = 0; side < 4; side++)
+            free += c.sides[side] == '.';
+        double expected = (double)DRAWS / free;
+        double chiSquare = 0;
+        for (int side = 0; side < 4; side++) {
+            if (c.sides[side] != '.') {
+                EXPECT_EQ(count[side], 0) << "blocked side " << side;
+                continue;
+            }
+            chiSquare += (count[side] - expected) * (count[side] - expected) / expected;
+        }
+        EXPECT_EQ(count[4], 0) << "an enemy with a free side never stays";
+        EXPECT_LE(chiSquare, CHI_SQUARE_LIMIT[free]) << count[0] << " " << count[1] << " " << count[2] << " "
+                                                     << count[3];
     }
-    EXPECT_EQ(sides[0] + sides[2], 1000);
-    EXPECT_GT(sides[0], 420);
-    EXPECT_GT(sides[2], 420);
 }
 
 TEST(EnemyWalk, ARandomWalkNeverEntersABlockedCell)
@@ -87,7 +109,7 @@ TEST(EnemyWalk, ARandomWalkNeverEntersABlockedCell)
         "~P...........~",
         "~~~~~~~~~~~~~~",
     };
-    srand(3);
+    randomSeed(3);
     beginPlay(island);
     gameTime = 60;
     timer = 60;

@@ -45,7 +45,7 @@ std::string refusal(const std::string &text)
     return error;
 }
 
-const std::string HEAD = "tremorant-replay 1\nseed 5\n";
+const std::string HEAD = "tremorant-replay 2\nseed 5\n";
 const std::string STAGE = "stage 2 time 30 speed 3 ready -\n";
 
 } // namespace
@@ -54,7 +54,7 @@ TEST(ReplayFile, WhatIsWrittenReadsBack)
 {
     Replay replay = twoStages();
     std::string text = replayText(replay);
-    EXPECT_EQ(text, "tremorant-replay 1\nseed 4294967295\n"
+    EXPECT_EQ(text, "tremorant-replay 2\nseed 4294967295\n"
                     "stage 8 time 45 speed 2 ready av\n"
                     "keys 0 wr\nkeys 12 _\ncheck 79 0badc0de\ncheck 158 ffffffff\nkeys 158 -\nkeys 200 szx\n"
                     "end 230 won 00000001\n"
@@ -78,10 +78,13 @@ TEST(ReplayFile, MalformedFilesAreRefusedNamingTheLine)
         const char *error;
     } cases[] = {
         {"", "line 1: the file is empty"},
-        {"tremorant-replay 2\nseed 5\n", "line 1: format version '2'; this game reads version 1"},
-        {"P6\n20 20\n", "line 1: not a replay file (it must begin with 'tremorant-replay 1')"},
-        {"tremorant-replay 1\nseed -5\n", "line 2: the second line reads 'seed N', N from 0 to 4294967295"},
-        {"tremorant-replay 1\nseed 4294967296\n", "line 2: the second line reads 'seed N', N from 0 to 4294967295"},
+        {"tremorant-replay 3\nseed 5\n", "line 1: format version '3'; this game reads version 2"},
+        {"tremorant-replay 1\nseed 5\n",
+         "line 1: format version 1 was recorded with the C library's random generator, which differs between "
+         "systems, and cannot be replayed; this game reads version 2"},
+        {"P6\n20 20\n", "line 1: not a replay file (it must begin with 'tremorant-replay 2')"},
+        {"tremorant-replay 2\nseed -5\n", "line 2: the second line reads 'seed N', N from 0 to 4294967295"},
+        {"tremorant-replay 2\nseed 4294967296\n", "line 2: the second line reads 'seed N', N from 0 to 4294967295"},
         {HEAD, "line 3: the file holds no finished stage"},
         {HEAD + "stage 2 time 30 speed 3 ready -", "line 3: the line is cut short (no line end)"},
         {HEAD + "stage 2 time 30 speed\n", "line 3: the line is cut short"},
@@ -100,7 +103,10 @@ TEST(ReplayFile, MalformedFilesAreRefusedNamingTheLine)
         {HEAD + STAGE + "keys 1 W\n", "line 4: unknown key flag 'W'"},
         {HEAD + STAGE + "keys 1 ww\n", "line 4: key flag 'w' given twice"},
         {HEAD + STAGE + "keys 1 \x1b\n", "line 4: unknown key flag '?'"},
-        {HEAD + STAGE + "keys 1 w\r\n", "line 4: unknown key flag '?'"},
+        {HEAD + STAGE + "keys 1 w\rs\n", "line 4: unknown key flag '?'"},
+        {HEAD + STAGE + "keys 1 w\r\r\n", "line 4: unknown key flag '?'"},
+        {HEAD + STAGE + "\n", "line 4: the line is empty"},
+        {HEAD + STAGE + "\r\n", "line 4: the line is empty"},
         {HEAD + STAGE + std::string("keys 1 w\0a\n", 11), "line 4: the line holds a zero byte"},
         {HEAD + STAGE + "keys  1 w\n", "line 4: words must be separated by single blanks"},
         {HEAD + STAGE + "keys 1 w \n", "line 4: words must be separated by single blanks"},
@@ -121,6 +127,18 @@ TEST(ReplayFile, MalformedFilesAreRefusedNamingTheLine)
     };
     for (const Case &c : cases)
         EXPECT_EQ(refusal(c.text), c.error) << c.text;
+}
+
+// A file sent through a Windows editor comes back with CR LF line ends.
+TEST(ReplayFile, CarriageReturnsBeforeLineEndsAreNoPartOfTheText)
+{
+    std::string text = replayText(twoStages()), crlf;
+    for (char c : text)
+        crlf += c == '\n' ? "\r\n" : std::string(1, c);
+    Replay back;
+    std::string error;
+    ASSERT_TRUE(parseReplay(crlf.data(), crlf.size(), &back, &error)) << error;
+    EXPECT_EQ(replayText(back), text);
 }
 
 TEST(ReplayFile, AStageAfterALossOrTheLastStageIsAnyStage)

@@ -6,6 +6,7 @@
 
 #include "frames.h"
 #include "island.h"
+#include "random.h"
 #include "state.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST(Road, ACrackSinksTheEnemyAndTheNextStageBegins)
     TempDir dir;
     writeStageMaps(dir.path(), 1, stageOne);
     writeStageMaps(dir.path(), 2, stageTwo);
-    srand(11);
+    randomSeed(11);
     beginStage(1);
     ASSERT_EQ(enemiesAlive, 1);
 

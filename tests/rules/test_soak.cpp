@@ -3,12 +3,12 @@
 // that no rule reads or writes outside the grids.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <random>
 
 #include "frames.h"
 #include "island.h"
+#include "random.h"
 #include "state.h"
 
 namespace {
@@ -120,7 +120,7 @@ void checkFrame(const int lower[GRID_SIZE][GRID_SIZE], const int upper[GRID_SIZE
 TEST(Soak, RandomPlayKeepsTheIslandConsistent)
 {
     std::mt19937 rng(2024);
-    srand(2024);
+    randomSeed(2024);
     Tally tally;
     int lower[GRID_SIZE][GRID_SIZE], upper[GRID_SIZE][GRID_SIZE];
     while (tally.frames < 40000) {

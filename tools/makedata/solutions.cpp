@@ -1,13 +1,13 @@
 #include "solutions.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <unistd.h>
 
 #include "autoplayer.h"
 #include "camera.h"
 #include "enemies.h"
 #include "keyboard.h"
+#include "random.h"
 #include "replay.h"
 #include "replay_file.h"
 #include "stage.h"
@@ -53,7 +53,7 @@ bool play(int n, unsigned seed, std::string *text)
     gameTime1 = STAGE_TIME / 10;
     gameTime2 = STAGE_TIME % 10;
     gameSpeed = 3;
-    srand(seed);
+    randomSeed(seed);
     recordStart(seed);
     stageInit();
     onMenu = false;
