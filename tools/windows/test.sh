@@ -2,7 +2,8 @@
 # The Windows build under wine on an X display (a virtual one when there is
 # none): the rules, image and model-library test programs through ctest,
 # then the game from the unpacked zip, played beside the Linux build with
-# the same real keys. Called by tools/windows.sh --test.
+# the same real keys, and replays carried from one system to the other.
+# Called by tools/windows.sh --test.
 #   tools/windows/test.sh BUILD-FOLDER ZIP LINUX-GAME
 set -e
 out=$1
@@ -77,6 +78,15 @@ wait_exit() {
     game=""
 }
 
+# The error stream of session $1. wine hands X's DISPLAY on to the program,
+# which Windows does not set; the Windows freeglut takes it for the name of
+# a screen and warns that there is no such screen. Apart from that warning
+# the error streams are the same as Linux's.
+own_errors() {
+    sed '/^freeglut (.*): fgPlatformInitialize: CreateDC failed/,/^This is quite likely caused by a bad/d' \
+        "$work/$1.err"
+}
+
 tap() {
     xdotool keydown "$1"
     sleep 0.15
@@ -121,17 +131,68 @@ folder=$(ls -d "$work/zip"/*/)
 play linux "$folder/data" "$linux_game"
 play windows "$folder" wine "$folder/tremorant.exe"
 cmp "$work/linux.out" "$work/windows.out" || fail "the console's bytes differ from Linux's"
-# wine hands X's DISPLAY on to the program, which Windows does not set; the
-# Windows freeglut takes it for the name of a screen and warns that there is
-# no such screen. Apart from that warning the error streams are the same.
-sed '/^freeglut (.*): fgPlatformInitialize: CreateDC failed/,/^This is quite likely caused by a bad/d' \
-    "$work/windows.err" > "$work/windows-own.err"
+own_errors windows > "$work/windows-own.err"
 cmp "$work/linux.err" "$work/windows-own.err" || fail "the error stream's bytes differ from Linux's"
 # The same bitmap font and the same fixed-function drawing: only a few
 # pixels may differ between Mesa behind wine and Mesa on Linux.
 differing=$(compare -metric AE -fuzz 10% "$work/linux.png" "$work/windows.png" null: 2>&1) || true
 echo "menu picture: $differing pixels differ from the Linux build's"
 [ "$differing" -le 500 ] 2> /dev/null || fail "the menu's picture differs from Linux's"
+
+# Replays: session $1 plays back file $2 (a path from folder $3) with the
+# game that follows, without pauses; it must play as recorded (status 0)
+# and print no error.
+replay() {
+    name=$1
+    file=$2
+    where=$3
+    shift 3
+    start "$name" "$where" "$@" --replay "$file" --fast -geometry 176x132+0+0
+    wait_exit 300 || fail "$name: the replay of $file did not end"
+    [ "$status" = 0 ] || fail "$name: the replay of $file ended with status $status: $(own_errors "$name")"
+    [ -z "$(own_errors "$name")" ] || fail "$name: the replay of $file printed $(own_errors "$name")"
+}
+
+# Session $1 records stage 1 into file $2 (a path from folder $3) with the
+# game that follows, by real keys: a look from the other cameras and two
+# quarter turns, then a run to the hole, where the obstacle behind it stops
+# the player, and a crack that sinks the quince's side of the island.
+record() {
+    name=$1
+    file=$2
+    where=$3
+    shift 3
+    start "$name" "$where" "$@" --record "$file"
+    window=$(wait_window "$title" 90) || fail "$name: no game window"
+    wait_text "$work/$name.out" "Esc - Sair do jogo" 60 || fail "$name: no menu on the console"
+    sleep 1
+    xdotool windowfocus --sync "$window"
+    tap Return
+    wait_text "$work/$name.out" "MAPA SUPERIOR" 30 || fail "$name: Enter did not start stage 1"
+    for key in v v v d a; do tap $key; done
+    xdotool keydown r keydown w
+    sleep 4
+    xdotool keyup w keyup r
+    tap space
+    wait_text "$where/$file" "end " 90 || fail "$name: stage 1 did not end"
+    tap Escape
+    wait_exit 20 || fail "$name: Esc did not end the game"
+    [ "$status" = 0 ] || fail "$name: the game ended with status $status"
+    grep -q '^keys [0-9]* _$' "$where/$file" && grep -q '^end [0-9]* won ' "$where/$file" ||
+        fail "$name: the recording holds no crack or no won stage: $(cat "$where/$file")"
+}
+
+# The nine solutions from the zip's own data/, then a run recorded on each
+# system played on the other.
+for n in 1 2 3 4 5 6 7 8 9; do
+    replay "solution$n" "data/solution$n.replay" "$folder" wine "$folder/tremorant.exe"
+done
+echo "the nine solutions play as recorded"
+record windows-record windows-run.replay "$folder" wine "$folder/tremorant.exe"
+record linux-record linux-run.replay "$folder/data" "$linux_game"
+replay linux-replay "$folder/windows-run.replay" "$folder/data" "$linux_game"
+replay windows-replay data/linux-run.replay "$folder" wine "$folder/tremorant.exe"
+echo "a run recorded on each system plays as recorded on the other"
 
 # Waits for the message box titled $1, closes it with Return and waits
 # until it is gone.
