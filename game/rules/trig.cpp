@@ -54,10 +54,10 @@ static int reduce(double x, double *r)
     return quadrant & 3;
 }
 
-double portableSin(double radians)
+// sin(quadrant * pi/2 + r); the cosine is the sine a quarter turn on.
+static double sineFrom(int quadrant, double r)
 {
-    double r;
-    switch (reduce(radians, &r)) {
+    switch (quadrant & 3) {
     case 0:
         return sinKernel(r);
     case 1:
@@ -69,17 +69,16 @@ double portableSin(double radians)
     }
 }
 
+double portableSin(double radians)
+{
+    double r;
+    int quadrant = reduce(radians, &r);
+    return sineFrom(quadrant, r);
+}
+
 double portableCos(double radians)
 {
     double r;
-    switch (reduce(radians, &r)) {
-    case 0:
-        return cosKernel(r);
-    case 1:
-        return -sinKernel(r);
-    case 2:
-        return -cosKernel(r);
-    default:
-        return sinKernel(r);
-    }
+    int quadrant = reduce(radians, &r);
+    return sineFrom(quadrant + 1, r);
 }

@@ -103,18 +103,29 @@ start() {
     game=$!
 }
 
-# One session: the menu's picture in $work/$1.png, Enter starts stage 1,
-# the release of Esc, not its press, ends the game with status 0.
-play() {
+# Starts session $1 (as start does) and waits for its menu, its window
+# focused and kept in $window.
+open_menu() {
     name=$1
     start "$@"
     window=$(wait_window "$title" 90) || fail "$name: no game window"
     wait_text "$work/$name.out" "Esc - Sair do jogo" 60 || fail "$name: no menu on the console"
     sleep 1
     xdotool windowfocus --sync "$window"
-    import -window "$window" "$work/$name.png"
+}
+
+# Enter on the menu of session $1 starts stage 1.
+enter_stage() {
     tap Return
-    wait_text "$work/$name.out" "MAPA SUPERIOR" 30 || fail "$name: Enter did not start stage 1"
+    wait_text "$work/$1.out" "MAPA SUPERIOR" 30 || fail "$1: Enter did not start stage 1"
+}
+
+# One session: the menu's picture in $work/$1.png, Enter starts stage 1,
+# the release of Esc, not its press, ends the game with status 0.
+play() {
+    open_menu "$@"
+    import -window "$window" "$work/$name.png"
+    enter_stage "$name"
     sleep 0.5
     xdotool keydown Escape
     sleep 1
@@ -162,13 +173,8 @@ record() {
     file=$2
     where=$3
     shift 3
-    start "$name" "$where" "$@" --record "$file"
-    window=$(wait_window "$title" 90) || fail "$name: no game window"
-    wait_text "$work/$name.out" "Esc - Sair do jogo" 60 || fail "$name: no menu on the console"
-    sleep 1
-    xdotool windowfocus --sync "$window"
-    tap Return
-    wait_text "$work/$name.out" "MAPA SUPERIOR" 30 || fail "$name: Enter did not start stage 1"
+    open_menu "$name" "$where" "$@" --record "$file"
+    enter_stage "$name"
     for key in v v v d a; do tap $key; done
     xdotool keydown r keydown w
     sleep 4
