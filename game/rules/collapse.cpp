@@ -1,6 +1,7 @@
 #include "collapse.h"
 
 #include "cells.h"
+#include "events.h"
 #include "state.h"
 
 // The first drop of a cell marked to sink, the growth of its speed per
@@ -80,14 +81,34 @@ static void chooseSmallest()
     }
 }
 
+// Cells counted with their middle, for an event at the middle of a group.
+struct CellGroup {
+    int cells = 0;
+    int rows = 0, columns = 0;
+
+    void add(int row, int column)
+    {
+        cells++;
+        rows += row;
+        columns += column;
+    }
+    void post(int kind) const
+    {
+        if (cells > 0)
+            eventPost(kind, grassExtension * rows / cells, 0.0f, grassExtension * columns / cells, cells);
+    }
+};
+
 // Starts the cells labelled l sinking; grass, crack and hole each keep their
 // look under a sinking code of their own.
 static void sinkLabel()
 {
+    CellGroup region;
     for (i = 0; i < GRID_SIZE; i++) {
         for (j = 0; j < GRID_SIZE; j++) {
             if (floodGrid[i][j] != l)
                 continue;
+            region.add(i, j);
             int *ground = &lowerGrid[i][j];
             if (*ground == GROUND_GRASS)
                 *ground = GROUND_SINKING_GRASS;
@@ -98,6 +119,7 @@ static void sinkLabel()
             heightGrid[i][j] = FIRST_DROP;
         }
     }
+    region.post(EVENT_SINK_START);
 }
 
 void checkEarthquake()
@@ -145,9 +167,12 @@ void checkCrackquake()
 
 void updateHeightGrid()
 {
+    CellGroup starting, gone;
     for (i = 0; i < GRID_SIZE; i++) {
         for (j = 0; j < GRID_SIZE; j++) {
             if (heightGrid[i][j] < 0) {
+                if (speedGrid[i][j] == 0)
+                    starting.add(i, j);
                 speedGrid[i][j] += SINK_ACCELERATION;
                 heightGrid[i][j] -= speedGrid[i][j];
             }
@@ -156,7 +181,10 @@ void updateHeightGrid()
                 heightGrid[i][j] = 0;
                 lowerGrid[i][j] = GROUND_WATER;
                 upperGrid[i][j] = OBJECT_EMPTY;
+                gone.add(i, j);
             }
         }
     }
+    starting.post(EVENT_RUMBLE);
+    gone.post(EVENT_WATER);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cells.h"
+#include "events.h"
 #include "keyboard.h"
 #include "state.h"
 
@@ -34,8 +35,10 @@ static void fire()
 {
     int row = playerGrid[0] + sideRow[face];
     int column = playerGrid[1] + sideColumn[face];
-    while (groundAt(row, column) == GROUND_GRASS) {
+    eventPostAtPlayer(EVENT_CRACK);
+    for (int cell = 0; groundAt(row, column) == GROUND_GRASS; cell++) {
         lowerGrid[row][column] = GROUND_CRACK;
+        eventPostAtCell(EVENT_CRACK_RUN, row, column, 1, cell);
         row += sideRow[face];
         column += sideColumn[face];
     }

@@ -1,6 +1,7 @@
 #include "enemies.h"
 
 #include "cells.h"
+#include "events.h"
 #include "random.h"
 #include "state.h"
 
@@ -101,8 +102,10 @@ static void locateEnemy(int e)
             examineCell(j, k);
             if (!insideExaminedCell(posXenemy[e], posZenemy[e]))
                 continue;
-            if (isDeadlyGround(lowerGrid[j][k]))
+            if (isDeadlyGround(lowerGrid[j][k]) && !fellWaterEnemy[e]) {
                 fellWaterEnemy[e] = true;
+                eventPost(EVENT_ENEMY_FALL, posXenemy[e], posYenemy[e], posZenemy[e]);
+            }
             enemyGrid[e][0] = j;
             enemyGrid[e][1] = k;
         }
@@ -117,6 +120,7 @@ static void dropEnemy(int e)
         speedYenemy[e] = 0;
         enemyAlive[e] = 0;
         enemiesAlive -= 1;
+        eventPost(EVENT_ENEMY_DROWN, posXenemy[e], 0.0f, posZenemy[e]);
     }
     if (fellWaterEnemy[e])
         speedYenemy[e] += FALL_ACCELERATION;

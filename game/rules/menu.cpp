@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "events.h"
 #include "keyboard.h"
 #include "stage.h"
 #include "state.h"
@@ -10,6 +11,7 @@ static void moveHighlight(int from, int to)
 {
     menuCurrent[from] = 0.0f;
     menuCurrent[to] = 1.0f;
+    eventPost(EVENT_MENU_MOVE, 0, 0, 0);
 }
 
 static void setGameTime(int seconds)
@@ -86,6 +88,7 @@ static void updateExitEntry()
 void updateMenu()
 {
     keyFlags();
+    const int stage = gameStage, time = gameTime, speed = gameSpeed;
     int entry = 0;
     while (entry < MENU_ENTRIES && menuCurrent[entry] != 1.0f)
         entry++;
@@ -97,4 +100,6 @@ void updateMenu()
     case MENU_EXIT: updateExitEntry(); break;
     default: break;
     }
+    if (gameStage != stage || gameTime != time || gameSpeed != speed)
+        eventPost(EVENT_MENU_SET, 0, 0, 0);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cells.h"
+#include "events.h"
 #include "keyboard.h"
 #include "state.h"
 #include "trig.h"
@@ -17,8 +18,11 @@ static const double CONTACT_DISTANCE = 1.8;
 static void advanceWalkingPhase()
 {
     headPosAux += 8.5f;
-    if (headPosAux > 180)
+    // The bob's low point: a foot comes down.
+    if (headPosAux > 180) {
         headPosAux = 0;
+        eventPostAtPlayer(running ? EVENT_RUN_STEP : EVENT_STEP);
+    }
 }
 
 static void settleWalkingPhase()
@@ -74,10 +78,14 @@ static void raiseEye()
 // A turn key only queues a quarter turn; the camera update carries it out.
 static void requestTurns()
 {
-    if (keyOneShot(leftPressed, &leftFlag))
+    if (keyOneShot(leftPressed, &leftFlag)) {
         queueRoty -= 90;
-    if (keyOneShot(rightPressed, &rightFlag))
+        eventPostAtPlayer(EVENT_TURN);
+    }
+    if (keyOneShot(rightPressed, &rightFlag)) {
         queueRoty += 90;
+        eventPostAtPlayer(EVENT_TURN);
+    }
 }
 
 void updatePosition()
@@ -89,6 +97,14 @@ void updatePosition()
     fall();
     raiseEye();
     requestTurns();
+}
+
+// The first cause of a loss is the one heard.
+static void loseStage(int kind)
+{
+    if (!fellWater)
+        eventPostAtPlayer(kind);
+    fellWater = true;
 }
 
 // Only living enemies can touch the player. A slot that no enemy filled rests
@@ -104,7 +120,7 @@ static void touchEnemies()
         double dz = posZ - posZenemy[l];
         fn = (float)sqrt(dx * dx + dz * dz);
         if (fn < CONTACT_DISTANCE)
-            fellWater = true;
+            loseStage(EVENT_CAUGHT);
     }
 }
 
@@ -126,7 +142,7 @@ bool checkCollision()
             if (upperGrid[i][j] == OBJECT_HOLE_MARK && standing)
                 onHole = true;
             if (isDeadlyGround(lowerGrid[i][j]) && stepping)
-                fellWater = true;
+                loseStage(EVENT_PLAYER_FALL);
         }
     }
     touchEnemies();

@@ -3,6 +3,7 @@
 #include "camera.h"
 #include "collapse.h"
 #include "cracker.h"
+#include "events.h"
 #include "player.h"
 #include "stagemap.h"
 #include "state.h"
@@ -16,6 +17,8 @@ void stageInit()
     setSelfStartingPosition();
     timer = gameTime;
     fpsSpeed = 16 - 5 * gameSpeed;
+    eventsStageBegins();
+    eventPostAtPlayer(EVENT_STAGE_START);
 }
 
 static void clearGrids()
@@ -99,6 +102,7 @@ void cleanTheHouse()
 
 void updateState()
 {
+    eventsFrameBegins();
     updateHeightGrid();
     wonStage = enemiesAlive == 0 && !fellWater;
     if (fellWater || enemiesAlive == 0)
@@ -113,12 +117,17 @@ void updateState()
     checkCrackquake();
 }
 
+// The stage timer's seconds that tick aloud.
+static const int LOW_TIMER_SECONDS = 5;
+
 void updateTimer()
 {
     m = m + 1;
     if (m == FRAMES_PER_SECOND && timer > 0) {
         m = 0;
         timer = timer - 1;
+        if (timer > 0 && timer <= LOW_TIMER_SECONDS)
+            eventPostAtPlayer(EVENT_TIMER_LOW, timer);
     }
     // Running out of time counts as falling into the sea.
     if (timer == 0)
@@ -142,18 +151,29 @@ static void releasePlayKeys()
     vFlag = false;
 }
 
+static void postOutcome()
+{
+    int kind = !wonStage ? EVENT_GAME_OVER : gameStage == 9 ? EVENT_VICTORY : EVENT_STAGE_CLEAR;
+    eventPostAtPlayer(kind);
+}
+
 void gameEnded()
 {
     releasePlayKeys();
+    if (!countingDown)
+        postOutcome();
     countingDown = true;
     m = m + 1;
     if (m == FRAMES_PER_SECOND && countDown > 0) {
         m = 0;
         countDown = countDown - 1;
+        if (countDown > 0)
+            eventPostAtPlayer(EVENT_COUNTDOWN, countDown);
     }
     if (countDown == 0) {
         if (!wonStage || gameStage == 9) {
             onMenu = true;
+            eventPost(EVENT_MENU_RETURN, 0, 0, 0);
         } else {
             gameStage = gameStage + 1;
             stageInit();

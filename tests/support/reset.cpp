@@ -1,5 +1,6 @@
 #include "reset.h"
 
+#include "events.h"
 #include "holds.h"
 #include "stage.h"
 #include "state.h"
@@ -39,4 +40,6 @@ void resetToProgramStart()
     camMode = 0;
     cam1arm = 8.0f;
     releaseAllKeys();
+    eventsClear();
+    eventsStageBegins();
 }
