@@ -1,6 +1,6 @@
 // The small layer under everything that the operating system provides:
 // a millisecond sleep, a modal message box, the size of an open file, the
-// console's line ends and the program's own path. Only here does code
+// console's line ends, a quiet error stream and the program's own path. Only here does code
 // differ between systems.
 #ifndef TREMORANT_PLATFORM_H
 #define TREMORANT_PLATFORM_H
@@ -28,6 +28,12 @@ std::string platformExecutablePath();
 // The size in bytes of the regular file open in file; -1 when it is not a
 // regular file or the system cannot tell.
 long long platformFileSize(FILE *file);
+
+// Sends what is written to the error stream's descriptor to nowhere, for
+// a library that talks there on its own; returns what restores it, or -1
+// when the stream stays as it was.
+int platformSilenceErrorStream();
+void platformRestoreErrorStream(int saved);
 
 // Makes standard output and error write "\n" as it is, where the system
 // would otherwise turn it into "\r\n".

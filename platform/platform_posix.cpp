@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,30 @@ long long platformFileSize(FILE *file)
     if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
         return -1;
     return (long long)info.st_size;
+}
+
+int platformSilenceErrorStream()
+{
+    fflush(stderr);
+    int saved = dup(STDERR_FILENO);
+    int nowhere = open("/dev/null", O_WRONLY);
+    if (saved < 0 || nowhere < 0 || dup2(nowhere, STDERR_FILENO) < 0) {
+        if (saved >= 0)
+            close(saved);
+        saved = -1;
+    }
+    if (nowhere >= 0)
+        close(nowhere);
+    return saved;
+}
+
+void platformRestoreErrorStream(int saved)
+{
+    if (saved < 0)
+        return;
+    fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
 }
 
 void platformUntranslatedConsole()

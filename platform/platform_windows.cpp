@@ -30,6 +30,30 @@ long long platformFileSize(FILE *file)
 
 // The C library would write every "\n" as "\r\n"; the console's bytes are
 // the same as on other systems.
+int platformSilenceErrorStream()
+{
+    fflush(stderr);
+    int saved = _dup(_fileno(stderr));
+    int nowhere = _open("NUL", _O_WRONLY);
+    if (saved < 0 || nowhere < 0 || _dup2(nowhere, _fileno(stderr)) < 0) {
+        if (saved >= 0)
+            _close(saved);
+        saved = -1;
+    }
+    if (nowhere >= 0)
+        _close(nowhere);
+    return saved;
+}
+
+void platformRestoreErrorStream(int saved)
+{
+    if (saved < 0)
+        return;
+    fflush(stderr);
+    _dup2(saved, _fileno(stderr));
+    _close(saved);
+}
+
 void platformUntranslatedConsole()
 {
     _setmode(_fileno(stdout), _O_BINARY);

@@ -4,6 +4,8 @@
 # and on any block definitely lost.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
+# The game plays into OpenAL's silent device unless a device is asked for.
+export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi

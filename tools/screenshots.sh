@@ -6,6 +6,8 @@
 # try in which the cut misses it is played again.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
+# The game plays into OpenAL's silent device unless a device is asked for.
+export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 out="$top/tools/screenshots"
 "$top/tools/deps.sh"
 cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null

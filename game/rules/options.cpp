@@ -15,6 +15,9 @@ bool optionFullscreen = false;
 const char *optionRecordFile = nullptr;
 const char *optionReplayFile = nullptr;
 bool optionFast = false;
+bool optionMute = false;
+int optionVolume = -1;
+int optionMusic = -1;
 
 static const char usageText[] =
     "Usage: tremorant [OPTION]... [TOOLKIT OPTION]...\n"
@@ -27,7 +30,11 @@ static const char usageText[] =
     "  --replay FILE    play back the run in FILE, then exit\n"
     "                   (status 0: as recorded, 3: the play diverged,\n"
     "                   4: stopped by Esc)\n"
-    "  --fast           with --replay: play back without pausing between frames\n"
+    "  --fast           with --replay: play back without pausing between frames,\n"
+    "                   silent unless --volume or --music is given\n"
+    "  --mute           start with all sound off (m turns it on and off)\n"
+    "  --volume PERCENT the level of all sound, 0 to 100 (default 100)\n"
+    "  --music PERCENT  the level of the music within it, 0 to 100 (default 100)\n"
     "  --help           print this help and exit\n"
     "  --version        print the version and exit\n"
     "\n"
@@ -45,6 +52,7 @@ static const char usageText[] =
     "  space              crack weapon, standing on a hole\n"
     "  v                  next camera: first person, behind, overhead\n"
     "  z/x                camera nearer/farther\n"
+    "  m                  sound off/on\n"
     "  Enter              choose PLAY or EXIT on the menu\n"
     "  Esc                quit\n"
     "A gamepad plays as well: the D-pad or left stick as the arrows, A as space\n"
@@ -64,6 +72,25 @@ static bool takeFile(int argc, char **argv, int *i, const char **file)
         return false;
     *i += 1;
     *file = argv[*i];
+    return true;
+}
+
+// Takes the PERCENT argument that follows argv[*i]: a whole number from 0
+// to 100, without sign or blanks.
+static bool takePercent(int argc, char **argv, int *i, int *percent)
+{
+    const char *text = nullptr;
+    if (!takeFile(argc, argv, i, &text) || strlen(text) > 3)
+        return false;
+    int value = 0;
+    for (const char *c = text; *c; c++) {
+        if (!isdigit((unsigned char)*c))
+            return false;
+        value = value * 10 + (*c - '0');
+    }
+    if (value > 100)
+        return false;
+    *percent = value;
     return true;
 }
 
@@ -93,6 +120,12 @@ int parseOptions(int *argc, char **argv)
             optionFullscreen = true;
         else if (strcmp(arg, "--fast") == 0)
             optionFast = true;
+        else if (strcmp(arg, "--mute") == 0)
+            optionMute = true;
+        else if (strcmp(arg, "--volume") == 0 || strcmp(arg, "--music") == 0) {
+            if (!takePercent(*argc, argv, &i, arg[2] == 'v' ? &optionVolume : &optionMusic))
+                return badOption("a whole percent from 0 to 100 must follow", arg);
+        }
         else if (strcmp(arg, "--record") == 0) {
             if (!takeFile(*argc, argv, &i, &optionRecordFile))
                 return badOption("missing FILE after", arg);

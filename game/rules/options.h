@@ -9,6 +9,10 @@ extern bool optionFullscreen;
 extern const char *optionRecordFile;
 extern const char *optionReplayFile;
 extern bool optionFast;
+extern bool optionMute;
+// Percentages from 0 to 100, or -1 when not given.
+extern int optionVolume;
+extern int optionMusic;
 
 // parseOptions's result when the game should start.
 enum { OPTIONS_PLAY = -1 };

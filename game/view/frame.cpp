@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "actors.h"
+#include "audio.h"
 #include "camera.h"
 #include "console.h"
 #include "enemies.h"
@@ -109,6 +110,7 @@ void mainRender()
         setDrawingArea(windowWidth / 5, windowHeight / 5);
         renderMinimap();
     }
+    audioFrame();
     replayFrameEnd();
     glFlush();
     glutPostRedisplay();

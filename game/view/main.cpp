@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "audio.h"
 #include "datafolder.h"
 #include "frame.h"
 #include "gamepad.h"
@@ -30,6 +31,15 @@ static void placeWindow(const std::vector<char *> &toolkitOptions)
                                               screenHeight);
     glutInitWindowSize(place.width, place.height);
     glutInitWindowPosition(place.x, place.y);
+}
+
+// m turns the sound off and on; every other key goes to the game.
+static void onKeyDownOrSound(unsigned char key, int x, int y)
+{
+    if (key == 'm' || key == 'M')
+        audioToggleMute();
+    else
+        onKeyDown(key, x, y);
 }
 
 int main(int argc, char **argv)
@@ -61,10 +71,11 @@ int main(int argc, char **argv)
     glutReshapeFunc(onWindowReshape);
     glutSpecialFunc(specialInputDown);
     glutSpecialUpFunc(specialInputUp);
-    glutKeyboardFunc(onKeyDown);
+    glutKeyboardFunc(onKeyDownOrSound);
     glutKeyboardUpFunc(onKeyUp);
     gamepadOpen();
     mainInit();
+    audioStart();
     glutMainLoop();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "actors.h"
+#include "audio.h"
 #include "camera.h"
 #include "state.h"
 #include "text.h"
@@ -22,6 +23,14 @@ static void renderWorld()
     renderFloor();
 }
 
+// The play camera's view, before any model moves it: where the sound is heard.
+static void listenFromCamera()
+{
+    float view[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, view);
+    audioListenFrom(view);
+}
+
 void renderScene()
 {
     glClearColor(backgrundColor[0], backgrundColor[1], backgrundColor[2], backgrundColor[3]);
@@ -29,6 +38,7 @@ void renderScene()
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     updateCam();
+    listenFromCamera();
     renderWorld();
     glDisable(GL_LIGHTING);
     renderMainTextOverlay();

@@ -29,6 +29,9 @@ Parsed parse(const std::vector<std::string> &args)
     optionRecordFile = nullptr;
     optionReplayFile = nullptr;
     optionFast = false;
+    optionMute = false;
+    optionVolume = -1;
+    optionMusic = -1;
     Parsed p;
     p.storage = std::make_unique<std::vector<std::string>>(1, "tremorant");
     std::vector<std::string> &storage = *p.storage;
@@ -120,6 +123,20 @@ TEST(Options, BadOptionsEndWithOneLineAndStatusTwo)
          "tremorant: a run is either recorded or replayed, not both: '--record --replay'; see 'tremorant --help'\n"},
         {"--fast without a replay", {"--record", "run.rec", "--fast"}, 2,
          "tremorant: only a replay can go fast: '--fast'; see 'tremorant --help'\n"},
+        {"a volume above 100", {"--volume", "101"}, 2,
+         "tremorant: a whole percent from 0 to 100 must follow '--volume'; see 'tremorant --help'\n"},
+        {"a signed volume", {"--music", "-5"}, 2,
+         "tremorant: a whole percent from 0 to 100 must follow '--music'; see 'tremorant --help'\n"},
+        {"a volume with a sign", {"--volume", "+50"}, 2,
+         "tremorant: a whole percent from 0 to 100 must follow '--volume'; see 'tremorant --help'\n"},
+        {"a volume with a unit", {"--volume", "50%"}, 2,
+         "tremorant: a whole percent from 0 to 100 must follow '--volume'; see 'tremorant --help'\n"},
+        {"a long volume", {"--music", "0100"}, 2,
+         "tremorant: a whole percent from 0 to 100 must follow '--music'; see 'tremorant --help'\n"},
+        {"no volume", {"--volume"}, 2,
+         "tremorant: a whole percent from 0 to 100 must follow '--volume'; see 'tremorant --help'\n"},
+        {"an empty volume", {"--music", ""}, 2,
+         "tremorant: a whole percent from 0 to 100 must follow '--music'; see 'tremorant --help'\n"},
     };
     for (const StopCase &c : cases) {
         Parsed p = parse(c.args);
@@ -150,11 +167,35 @@ TEST(Options, HelpAndVersionAnswerOnStandardOutput)
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("Usage: tremorant [OPTION]... [TOOLKIT OPTION]...\n", 0), 0u) << help.out;
     // Every option the parser takes, the toolkit's main ones and every key.
-    for (const char *piece : {"  --fullscreen ", "  --record FILE ", "  --replay FILE ", "  --fast ", "  --help ",
+    for (const char *piece : {"  --fullscreen ", "  --record FILE ", "  --replay FILE ", "  --fast ", "  --mute ",
+                              "  --volume PERCENT ", "  --music PERCENT ", "\n  m ", "  --help ",
                               "  --version ", "  -display DISPLAY ", "  -geometry WxH+X+Y ", "\nControls:\n",
                               "w/s or up/down", "a/d or left/right", "r (held)", "space", "\n  v ", "z/x", "Enter",
                               "Esc"})
         EXPECT_NE(help.out.find(piece), std::string::npos) << piece;
+}
+
+TEST(Options, SoundLevelsAndMute)
+{
+    const struct {
+        std::vector<std::string> args;
+        bool mute;
+        int volume, music;
+    } cases[] = {
+        {{}, false, -1, -1},
+        {{"--mute"}, true, -1, -1},
+        {{"--volume", "0", "--music", "100"}, false, 0, 100},
+        {{"--volume", "50", "-iconic", "--volume", "7"}, false, 7, -1},
+        {{"--music", "035", "--mute"}, true, -1, 35},
+    };
+    for (const auto &c : cases) {
+        Parsed p = parse(c.args);
+        ASSERT_EQ(p.status, OPTIONS_PLAY) << p.err;
+        EXPECT_EQ(optionMute, c.mute);
+        EXPECT_EQ(optionVolume, c.volume);
+        EXPECT_EQ(optionMusic, c.music);
+    }
+    EXPECT_EQ(parse({"--volume", "50", "-iconic"}).left, std::vector<std::string>{"-iconic"});
 }
 
 TEST(Options, FilesAreAnchoredBeforeTheWorkingDirectoryChanges)

@@ -56,6 +56,9 @@ Game::Game(const std::string &binary, const std::string &dir, const std::string 
         }
         // The GL driver is unloaded before the leak check at exit runs, so
         // its blocks could be neither attributed nor suppressed.
+        // No test hears the game: without a sound device of the test's own
+        // choosing, it plays into OpenAL's silent one, the same on every machine.
+        setenv("ALSOFT_DRIVERS", "null", 0);
         const char *asan = getenv("ASAN_OPTIONS");
         std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
         setenv("ASAN_OPTIONS", options.c_str(), 1);

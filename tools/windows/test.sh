@@ -11,6 +11,8 @@ zip=$2
 linux_game=$3
 title="TREMORANT II: Plums and Quinces"
 export WINEPREFIX="$out/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Both games play into OpenAL's silent device, whatever sound the machine has.
+export ALSOFT_DRIVERS=null
 work=$(mktemp -d)
 server=""
 game=""

@@ -1,0 +1,3 @@
+// A rules file that wrongly plays a sound itself.
+#include "events.h"
+#include <AL/al.h>
