@@ -1,6 +1,7 @@
 # Cross-compiles for 64-bit Windows with Debian's mingw-w64 (posix threads).
-# TREMORANT_DEPS names the folder where static freeglut and SDL2 are
-# installed; tools/windows.sh builds them there. Tests run under wine.
+# TREMORANT_DEPS names the folder where static freeglut, SDL2 and OpenAL
+# Soft are installed; tools/windows.sh builds them there. Tests run under
+# wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(TOOLCHAIN_PREFIX x86_64-w64-mingw32)

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Builds the Windows zip on a Debian machine: installs mingw-w64 and wine,
-# builds static freeglut and SDL2 from Debian's source packages (once, into
-# build-windows/deps), cross-builds one static tremorant.exe and packs it with
-# data/, a README for Windows players and the licence texts.
+# builds static freeglut, SDL2 and OpenAL Soft from Debian's source packages
+# (once, into build-windows/deps), cross-builds one static tremorant.exe and
+# packs it with data/, a README for Windows players and the licence texts.
 #   tools/windows.sh                the zip, in build-windows/
 #   tools/windows.sh --build-tests  the same and the test programs
 #   tools/windows.sh --test         the same, then the tests under wine
@@ -37,6 +37,34 @@ fetch_source() {
     echo "$deps/src/$folder"
 }
 
+# Fetches the upstream tarball of Debian source package $1 from suite $2
+# into deps/src, unpacks it and prints its folder. The package registry here
+# answers 404 for the tarballs of bookworm's openal-soft 1.19.1, but serves
+# trixie's 1.24.2; only the upstream tarball is taken, since Debian's changes
+# to it are Linux packaging. apt checks the tarball against the suite's
+# signed index. A private apt state under deps/apt reads that suite with the
+# machine's own Debian entry and leaves the machine's sources alone.
+fetch_tarball() {
+    mkdir -p "$deps/src"
+    cd "$deps/src"
+    folder=$(ls -d "$1"-*/ 2> /dev/null | head -n 1)
+    if [ -z "$folder" ]; then
+        apt="$deps/apt"
+        mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial"
+        awk 'NF == 0 { exit } { print }' /etc/apt/sources.list.d/debian.sources |
+            sed "s/^Types: deb$/Types: deb-src/; s/^Suites: .*/Suites: $2/" > "$apt/sources.list.d/$2-src.sources"
+        printf 'Dir::Etc::SourceList "/dev/null";\nDir::Etc::SourceParts "%s";\nDir::State::Lists "%s";\nDir::Cache "%s";\n' \
+            "$apt/sources.list.d" "$apt/lists" "$apt/cache" > "$apt/apt.conf"
+        { APT_CONFIG="$apt/apt.conf" apt-get update -q &&
+            APT_CONFIG="$apt/apt.conf" apt-get source -q --download-only --tar-only "$1"; } > "$deps/src/$1.log" 2>&1 ||
+            { cat "$deps/src/$1.log" >&2; exit 1; }
+        tar xf "$1"_*.orig.tar.*
+        folder=$(ls -d "$1"-*/ | head -n 1)
+    fi
+    cd "$top"
+    echo "$deps/src/$folder"
+}
+
 # Configures, builds and installs a static library from source folder $1
 # into deps/, with the options that follow. It is built once, so SDL is told
 # not to go through ccache where a machine has it.
@@ -55,6 +83,7 @@ build_libraries() {
     mkdir -p "$deps/build"
     freeglut=$(fetch_source freeglut)
     sdl=$(fetch_source libsdl2)
+    openal=$(fetch_tarball openal-soft trixie)
     # As on Debian, freeglut stands in for GLUT: GL/glut.h and libglut.
     if [ ! -f "$deps/lib/libglut.a" ]; then
         build_static "$freeglut" -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON \
@@ -63,6 +92,22 @@ build_libraries() {
     if [ ! -f "$deps/lib/libSDL2.a" ]; then
         build_static "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_AUDIO=OFF -DSDL_RENDER=OFF \
             -DSDL_CCACHE=OFF
+    fi
+    # OpenAL Soft 1.24.2 keeps its bundled fmt out of its exported link
+    # interface with BUILD_LOCAL_INTERFACE, which came with CMake 3.26, and
+    # bookworm's CMake is 3.25. BUILD_INTERFACE puts fmt's objects into the
+    # archive all the same, but then its build-tree export() refuses the
+    # target; nothing uses that export, and install(EXPORT) still works.
+    # The sound goes through the backends every Windows has (WASAPI,
+    # DirectSound, WinMM) and the wave file writer, which the tests record.
+    # The version stamp is off, or it would read this repository's git.
+    if [ ! -f "$deps/lib/libOpenAL32.a" ]; then
+        sed -i -e 's/\$<BUILD_LOCAL_INTERFACE:alsoft::fmt>/$<BUILD_INTERFACE:alsoft::fmt>/' \
+            -e '/^    export(TARGETS OpenAL$/,/FILE OpenALTargets.cmake)$/d' "$openal/CMakeLists.txt"
+        build_static "$openal" -DLIBTYPE=STATIC -DALSOFT_UTILS=OFF -DALSOFT_NO_CONFIG_UTIL=ON \
+            -DALSOFT_EXAMPLES=OFF -DALSOFT_TESTS=OFF -DALSOFT_INSTALL_CONFIG=OFF -DALSOFT_INSTALL_HRTF_DATA=OFF \
+            -DALSOFT_INSTALL_AMBDEC_PRESETS=OFF -DALSOFT_UPDATE_BUILD_VERSION=OFF -DALSOFT_REQUIRE_WASAPI=ON \
+            -DALSOFT_REQUIRE_DSOUND=ON -DALSOFT_REQUIRE_WINMM=ON -DALSOFT_BACKEND_WAVE=ON
     fi
 }
 
@@ -74,13 +119,15 @@ build_game() {
 }
 
 # Fails unless every DLL that exe $1 imports comes with Windows itself.
+# avrt.dll, through which OpenAL Soft's WASAPI backend raises its mixing
+# thread's priority, has come with Windows since Vista.
 check_system_dlls() {
     x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' |
         while read -r dll; do
             case "$dll" in
             advapi32.dll | gdi32.dll | glu32.dll | imm32.dll | kernel32.dll | msvcrt.dll | ole32.dll | \
                 oleaut32.dll | opengl32.dll | setupapi.dll | shell32.dll | user32.dll | version.dll | \
-                winmm.dll | cfgmgr32.dll | hid.dll) ;;
+                winmm.dll | cfgmgr32.dll | hid.dll | avrt.dll) ;;
             *) echo "$1 needs $dll, which Windows does not have" >&2; exit 1 ;;
             esac
         done
@@ -104,6 +151,10 @@ pack_zip() {
     copy_text "$top/dist/copyright" "$folder/LICENSE-tremorant.txt"
     copy_text "$freeglut/COPYING" "$folder/LICENSE-freeglut.txt"
     copy_text "$sdl/LICENSE.txt" "$folder/LICENSE-SDL2.txt"
+    # OpenAL Soft is LGPL, and its PFFFT and BSD-licensed parts ask that
+    # binaries carry their notices too.
+    cat "$openal/COPYING" "$openal/BSD-3Clause" "$openal/LICENSE-pffft" |
+        copy_text - "$folder/LICENSE-OpenAL-Soft.txt"
     (cd "$out/zip" && zip -q -r -X "$zip" "tremorant-$version")
     echo "$zip"
 }
