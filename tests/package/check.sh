@@ -75,10 +75,11 @@ control() {
     same "$(dpkg-deb -f "$deb" Package Section Priority Architecture | tr '\n' ' ')" \
         "Package: tremorant Section: games Priority: optional Architecture: $(dpkg --print-architecture) "
     dpkg-deb -f "$deb" Depends | grep -q 'libglut' || { echo "no GLUT among the dependencies"; return 1; }
+    dpkg-deb -f "$deb" Depends | grep -q 'libopenal' || { echo "no OpenAL among the dependencies"; return 1; }
     dpkg-deb -f "$deb" Maintainer | grep -q '^[^<]* <[^>]*@[^>]*>$' || { echo "no maintainer"; return 1; }
     [ "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 5 ] || { echo "no long description"; return 1; }
 }
-check "control fields: section games, dependencies found, maintainer and description" control
+check "control fields: section games, dependencies (GLUT, OpenAL) found, maintainer and description" control
 
 lint() {
     lintian --fail-on error "$deb" > "$work/lintian" 2>&1

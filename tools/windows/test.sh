@@ -166,10 +166,10 @@ replay() {
     [ -z "$(own_errors "$name")" ] || fail "$name: the replay of $file printed $(own_errors "$name")"
 }
 
-# Session $1 records stage 1 into file $2 (a path from folder $3) with the
-# game that follows, by real keys: a look from the other cameras and two
-# quarter turns, then a run to the hole, where the obstacle behind it stops
-# the player, and a crack that sinks the quince's side of the island.
+# Session $1 records stage 1 of the island below into file $2 (a path from
+# folder $3) with the game that follows, by real keys: a look from the other
+# cameras and two quarter turns, then a run to the hole, where the obstacle
+# behind it stops the player, and a crack that sinks the quince's corner.
 record() {
     name=$1
     file=$2
@@ -179,7 +179,7 @@ record() {
     enter_stage "$name"
     for key in v v v d a; do tap $key; done
     xdotool keydown r keydown w
-    sleep 4
+    sleep 2
     xdotool keyup w keyup r
     tap space
     wait_text "$where/$file" "end " 90 || fail "$name: stage 1 did not end"
@@ -196,10 +196,17 @@ for n in 1 2 3 4 5 6 7 8 9; do
     replay "solution$n" "data/solution$n.replay" "$folder" wine "$folder/tremorant.exe"
 done
 echo "the nine solutions play as recorded"
-record windows-record windows-run.replay "$folder" wine "$folder/tremorant.exe"
-record linux-record linux-run.replay "$folder/data" "$linux_game"
-replay linux-replay "$folder/windows-run.replay" "$folder/data" "$linux_game"
-replay windows-replay data/linux-run.replay "$folder" wine "$folder/tremorant.exe"
+# Stage 1 on an island where the crack always sinks the quince: it stands
+# walled in by obstacles on a corner that only the crack's row holds on,
+# whatever the clock's seed; a walk forward from the start ends on the hole.
+island="$work/island"
+cp -R "$folder" "$island"
+"$(dirname "$linux_game")/tests/xdrive/stagemaps" "$island/data" 1 \
+    "~~~~~~~~~~" "~~~~#E#~~~" "~PO#.#..~~" "~........~" "~~~~~~~~~~"
+record windows-record windows-run.replay "$island" wine "$island/tremorant.exe"
+record linux-record linux-run.replay "$island/data" "$linux_game"
+replay linux-replay "$island/windows-run.replay" "$island/data" "$linux_game"
+replay windows-replay data/linux-run.replay "$island" wine "$island/tremorant.exe"
 echo "a run recorded on each system plays as recorded on the other"
 
 # Waits for the message box titled $1, closes it with Return and waits
