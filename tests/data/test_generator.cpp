@@ -1,9 +1,11 @@
-// The data generator: same sources give the committed data/ byte for byte,
-// the stage validator refuses bad stages by file, line and column and then
-// writes nothing, and the game's own loaders read back what the sources say.
+// The data generator: same sources give the committed data/ byte for byte
+// (the sound clips sample for sample, within the codec's error), the stage
+// validator refuses bad stages by file, line and column and then writes
+// nothing, and the game's own loaders read back what the sources say.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -13,9 +15,12 @@
 #include "files.h"
 #include "island.h"
 #include "makedata.h"
+#include "oggclip.h"
+#include "soundsource.h"
 #include "stagemap.h"
 #include "stages.h"
 #include "state.h"
+#include "synth.h"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +28,7 @@ namespace {
 
 const std::string TOP = PROJECT_SOURCE_DIR_PATH;
 const std::string STAGES = TOP + "/tools/stages";
+const std::string SOUNDS = TOP + "/tools/sounds";
 const std::string DATA = TOP + "/data";
 
 std::vector<std::string> sortedNames(const std::string &dir)
@@ -35,16 +41,50 @@ std::vector<std::string> sortedNames(const std::string &dir)
     return names;
 }
 
+float largestDifference(const std::vector<float> &a, const std::vector<float> &b)
+{
+    float largest = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); i++)
+        largest = std::max(largest, std::fabs(a[i] - b[i]));
+    return largest;
+}
+
+// Another libvorbis may encode the same samples into other bytes, so a clip
+// is compared by its decoded samples. Each of two encodings differs from
+// the source by its encoder's error, so they differ from each other by at
+// most the sum of the two errors. The error of this build's encoder is
+// measured on the clip itself; the committed file's encoder may err up to
+// twice as much: three times that error in all.
+void expectSameClip(const std::string &name, const std::string &made, const std::string &committed)
+{
+    OggClip fresh, kept;
+    ASSERT_TRUE(decodeOgg(readFile(made), fresh)) << name;
+    ASSERT_TRUE(decodeOgg(readFile(committed), kept)) << name;
+    EXPECT_EQ(kept.channels, fresh.channels) << name;
+    EXPECT_EQ(kept.rate, fresh.rate) << name;
+    ASSERT_EQ(kept.samples.size(), fresh.samples.size()) << name;
+    Sound sound;
+    std::string error;
+    ASSERT_TRUE(readSound(SOUNDS + "/" + fs::path(name).stem().string() + ".txt", sound, error)) << error;
+    float codecError = largestDifference(fresh.samples, synthesise(sound));
+    EXPECT_LE(largestDifference(kept.samples, fresh.samples), 3 * codecError)
+        << name << " differs from the generator's output: run cmake --build build --target data";
+}
+
 TEST(Generator, SameSourcesGiveTheCommittedDataByteForByte)
 {
     TempDir out;
     std::ostringstream log, err;
-    ASSERT_EQ(runMakedata({STAGES, out.path()}, log, err), 0) << err.str();
+    ASSERT_EQ(runMakedata({STAGES, SOUNDS, out.path()}, log, err), 0) << err.str();
     std::vector<std::string> made = sortedNames(out.path());
     ASSERT_EQ(made, sortedNames(DATA)) << "data/ and the generator's output name different files";
-    for (const std::string &name : made)
-        EXPECT_TRUE(readFile(out.path() + "/" + name) == readFile(DATA + "/" + name))
-            << name << " differs from the generator's output: run cmake --build build --target data";
+    for (const std::string &name : made) {
+        if (fs::path(name).extension() == ".ogg")
+            expectSameClip(name, out.path() + "/" + name, DATA + "/" + name);
+        else
+            EXPECT_TRUE(readFile(out.path() + "/" + name) == readFile(DATA + "/" + name))
+                << name << " differs from the generator's output: run cmake --build build --target data";
+    }
 }
 
 TEST(Generator, SameSourcesGiveTheCommittedIconsByteForByte)
@@ -136,24 +176,36 @@ TEST(Validator, NamesFileLineAndColumnOfEachFault)
     }
 }
 
-TEST(Validator, ABadStageStopsTheGeneratorBeforeAnythingIsWritten)
+struct BadFile {
+    const char *path;
+    const char *text;
+    const char *message;
+};
+
+TEST(Validator, ABadSourceStopsTheGeneratorBeforeAnythingIsWritten)
 {
-    TempDir work;
-    fs::create_directory("stages");
-    fs::create_directory("out");
-    for (int n = 1; n <= 9; n++)
-        fs::copy_file(STAGES + "/stage" + std::to_string(n) + ".txt", "stages/stage" + std::to_string(n) + ".txt");
     std::vector<std::string> lines = goodLines();
     lines[3][17] = 'E';
     lines[3][19] = '.';
-    std::ofstream("stages/stage4.txt", std::ios::binary) << join(lines);
+    const std::vector<BadFile> cases = {
+        {"stages/stage4.txt", nullptr, "stages/stage4.txt:4:20: the border ring must be water '~'\n"},
+        {"sounds/crack.txt", "length 0.5\nlayer white\nenvelope 0.001\n",
+         "sounds/crack.txt:3: 'envelope' takes 2 or 4 numbers, not 1\n"},
+    };
+    for (const BadFile &c : cases) {
+        TempDir work;
+        fs::create_directory("out");
+        fs::copy(STAGES, "stages");
+        fs::copy(SOUNDS, "sounds");
+        std::ofstream(c.path, std::ios::binary) << (c.text ? std::string(c.text) : join(lines));
 
+        std::ostringstream out, err;
+        EXPECT_EQ(runMakedata({"stages", "sounds", "out"}, out, err), 1) << c.path;
+        EXPECT_EQ(err.str(), c.message);
+        EXPECT_TRUE(fs::is_empty("out")) << c.path;
+    }
     std::ostringstream out, err;
-    EXPECT_EQ(runMakedata({"stages", "out"}, out, err), 1);
-    EXPECT_EQ(err.str(), "stages/stage4.txt:4:20: the border ring must be water '~'\n");
-    EXPECT_TRUE(fs::is_empty("out"));
-
-    EXPECT_EQ(runMakedata({"stages/stage4.txt"}, out, err), 2) << "one argument is a usage error";
+    EXPECT_EQ(runMakedata({STAGES, "out"}, out, err), 2) << "two arguments are a usage error";
     EXPECT_EQ(runMakedata({"--check", "stages/missing.txt"}, out, err), 1);
     EXPECT_NE(err.str().find("stages/missing.txt:1:1: cannot open"), std::string::npos);
 }

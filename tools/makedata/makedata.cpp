@@ -5,23 +5,26 @@
 #include "icon.h"
 #include "models.h"
 #include "solutions.h"
+#include "sounds.h"
 #include "stages.h"
 #include "textures.h"
 
 namespace {
 
-const char USAGE[] = "usage: makedata STAGES_DIR OUT_DIR\n"
+const char USAGE[] = "usage: makedata STAGES_DIR SOUNDS_DIR OUT_DIR\n"
                      "       makedata --check STAGE_FILE...\n"
                      "       makedata --icons OUT_DIR\n";
 
 // Reads every file; reports each bad one. Returns whether all were good.
-bool readAll(const std::vector<std::string> &paths, std::vector<Stage> &stages, std::ostream &err)
+template <typename Source>
+bool readAll(const std::vector<std::string> &paths, std::vector<Source> &sources,
+             bool (*read)(const std::string &, Source &, std::string &), std::ostream &err)
 {
     bool good = true;
-    stages.resize(paths.size());
+    sources.resize(paths.size());
     for (size_t n = 0; n < paths.size(); n++) {
         std::string error;
-        if (!readStage(paths[n], stages[n], error)) {
+        if (!read(paths[n], sources[n], error)) {
             err << error << "\n";
             good = false;
         }
@@ -35,13 +38,29 @@ bool isDirectory(const std::string &path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int generate(const std::string &stagesDir, const std::string &outDir, std::ostream &out, std::ostream &err)
+std::vector<std::string> stagePaths(const std::string &dir)
 {
     std::vector<std::string> paths;
     for (int n = 1; n <= STAGE_COUNT; n++)
-        paths.push_back(stagesDir + "/stage" + std::to_string(n) + ".txt");
+        paths.push_back(dir + "/stage" + std::to_string(n) + ".txt");
+    return paths;
+}
+
+std::vector<std::string> soundPaths(const std::string &dir)
+{
+    std::vector<std::string> paths;
+    for (const char *name : SOUND_NAMES)
+        paths.push_back(dir + "/" + name + ".txt");
+    return paths;
+}
+
+int generate(const std::string &stagesDir, const std::string &soundsDir, const std::string &outDir, std::ostream &out,
+             std::ostream &err)
+{
     std::vector<Stage> stages;
-    if (!readAll(paths, stages, err))
+    std::vector<Sound> sounds;
+    bool stagesGood = readAll(stagePaths(stagesDir), stages, readStage, err);
+    if (!readAll(soundPaths(soundsDir), sounds, readSound, err) || !stagesGood)
         return 1;
     if (!isDirectory(outDir)) {
         err << outDir << ": no such folder\n";
@@ -54,7 +73,7 @@ int generate(const std::string &stagesDir, const std::string &outDir, std::ostre
             return 2;
         }
     }
-    if (!writeWorldTextures(outDir, error) || !writeModels(outDir, error)) {
+    if (!writeWorldTextures(outDir, error) || !writeModels(outDir, error) || !writeSounds(outDir, sounds, error)) {
         err << error << "\n";
         return 2;
     }
@@ -62,8 +81,8 @@ int generate(const std::string &stagesDir, const std::string &outDir, std::ostre
         err << error << "\n";
         return 1;
     }
-    out << "makedata: " << STAGE_COUNT << " stages with their solutions, 8 textures and 5 models written to "
-        << outDir << "\n";
+    out << "makedata: " << STAGE_COUNT << " stages with their solutions, 8 textures, 5 models and " << SOUND_COUNT
+        << " sound clips written to " << outDir << "\n";
     return 0;
 }
 
@@ -73,7 +92,7 @@ int runMakedata(const std::vector<std::string> &args, std::ostream &out, std::os
 {
     if (args.size() >= 2 && args[0] == "--check") {
         std::vector<Stage> stages;
-        return readAll(std::vector<std::string>(args.begin() + 1, args.end()), stages, err) ? 0 : 1;
+        return readAll(std::vector<std::string>(args.begin() + 1, args.end()), stages, readStage, err) ? 0 : 1;
     }
     if (args.size() == 2 && args[0] == "--icons") {
         std::string error;
@@ -84,8 +103,8 @@ int runMakedata(const std::vector<std::string> &args, std::ostream &out, std::os
         out << "makedata: " << sizeof ICON_SIZES / sizeof ICON_SIZES[0] << " icons written to " << args[1] << "\n";
         return 0;
     }
-    if (args.size() == 2 && args[0].compare(0, 1, "-") != 0)
-        return generate(args[0], args[1], out, err);
+    if (args.size() == 3 && args[0].compare(0, 1, "-") != 0)
+        return generate(args[0], args[1], args[2], out, err);
     err << USAGE;
     return 2;
 }

@@ -126,8 +126,7 @@ std::vector<unsigned char> encodeTga(const Picture &picture, bool runLength)
     return out;
 }
 
-// Writes the bytes as the whole file.
-static bool writeBytes(const std::string &path, const std::vector<unsigned char> &bytes, std::string &error)
+bool writeBytes(const std::string &path, const std::vector<unsigned char> &bytes, std::string &error)
 {
     FILE *f = fopen(path.c_str(), "wb");
     if (!f) {

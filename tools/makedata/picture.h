@@ -47,4 +47,7 @@ std::vector<unsigned char> encodeTga(const Picture &picture, bool runLength);
 bool writePng(const std::string &path, const Picture &picture, const std::vector<float> &alpha, std::string &error);
 std::vector<unsigned char> encodePng(const Picture &picture, const std::vector<float> &alpha);
 
+// Writes the bytes as the whole file, for these and the tool's other file forms.
+bool writeBytes(const std::string &path, const std::vector<unsigned char> &bytes, std::string &error);
+
 #endif

@@ -1,0 +1,252 @@
+// The sound clips: the source reader refuses a bad line by file and line,
+// the synthesiser plays what a source says, and the committed clips decode
+// to their sources' lengths, loop without a click and stay small.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "oggclip.h"
+#include "soundsource.h"
+#include "sounds.h"
+#include "synth.h"
+
+namespace {
+
+const std::string TOP = PROJECT_SOURCE_DIR_PATH;
+const std::string SOUNDS = TOP + "/tools/sounds";
+const std::string DATA = TOP + "/data";
+
+struct BadSource {
+    const char *what;
+    const char *text;
+    const char *message; // expected start: file:line: message
+};
+
+TEST(SoundSource, NamesFileAndLineOfEachFault)
+{
+    const std::vector<BadSource> cases = {
+        {"unknown keyword", "length 0.5\nlayer sine\npich 440\nenvelope 0 0.2\n", "bad.txt:3: unknown keyword 'pich'"},
+        {"not a number", "# a comment\nlength half\n", "bad.txt:2: 'half' is not a number"},
+        {"three envelope numbers", "length 0.5\nlayer sine\npitch 440\nenvelope 0.01 0.2 0.5\n",
+         "bad.txt:4: 'envelope' takes 2 numbers (attack, decay) or 4"},
+        {"unknown wave", "length 0.5\n\nlayer sinus\n", "bad.txt:3: unknown wave 'sinus'"},
+        {"clip line inside a layer", "length 0.5\nlayer sine\npitch 440\nenvelope 0 0.2\npeak 0.5\n",
+         "bad.txt:5: 'peak' belongs to the whole clip"},
+        {"layer line before a layer", "length 0.5\npitch 440\n", "bad.txt:2: 'pitch' belongs to a layer"},
+        {"pitch twice", "length 0.5\nlayer sine\npitch 440\npitch A4\n", "bad.txt:4: 'pitch' is given twice"},
+        {"cutoff out of reach", "length 0.5\nlayer white\nlowpass 300 20000\n",
+         "bad.txt:3: cutoff 20000 is not between 10 and 10000"},
+        {"noise with a pitch", "length 0.5\nlayer brown\npitch 440\n", "bad.txt:3: noise has no pitch"},
+        {"unknown note", "length 2\ntempo 120\nlayer sine\nenvelope 0 0.2\nnotes C4 H4:2\n",
+         "bad.txt:5: 'H4' is not a note"},
+        {"notes without a tempo", "length 2\nlayer sine\nnotes C4\n", "bad.txt:3: 'notes' need a 'tempo'"},
+        {"no envelope", "length 0.5\nlayer sine\npitch 440\n", "bad.txt:2: the layer has no envelope"},
+        {"held without a hold", "length 0.5\nlayer sine\npitch 440\nenvelope 0 0 0.5 0.1\n",
+         "bad.txt:2: a sustained envelope needs a 'hold' or notes"},
+        {"sound past the end", "length 0.5\nlayer sine\npitch 440\nat 0.2\nenvelope 0.01 0.3\n",
+         "bad.txt:4: a sound lasts until 0.51 s, past the clip's end at 0.5 s"},
+        {"note after the end", "length 1\ntempo 60\nlayer sine\nenvelope 0 0.2\nnotes C4 -:0.5\nnotes E4\n",
+         "bad.txt:6: a sound starts at 1.5 s, not before the clip's end at 1 s"},
+        {"no length", "layer sine\npitch 440\nenvelope 0 0.2\n", "bad.txt:1: no 'length' line"},
+    };
+    for (const BadSource &c : cases) {
+        Sound sound;
+        std::string error;
+        EXPECT_FALSE(parseSound("bad.txt", c.text, sound, error)) << c.what;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.what << ": " << error;
+    }
+}
+
+Sound parsed(const std::string &text)
+{
+    Sound sound;
+    std::string error;
+    EXPECT_TRUE(parseSound("test.txt", text, sound, error)) << error;
+    return sound;
+}
+
+// Sign changes per second over [from, to) seconds: twice the frequency of
+// a tone, about the sample rate over two for white noise.
+double crossingsPerSecond(const std::vector<float> &s, double from, double to)
+{
+    size_t a = (size_t)(from * SOUND_RATE), b = (size_t)(to * SOUND_RATE);
+    int n = 0;
+    for (size_t i = a + 1; i < b; i++)
+        n += (s[i] >= 0) != (s[i - 1] >= 0);
+    return n / (to - from);
+}
+
+float loudest(const std::vector<float> &s, double from, double to)
+{
+    float peak = 0;
+    for (size_t i = (size_t)(from * SOUND_RATE); i < (size_t)(to * SOUND_RATE); i++)
+        peak = std::max(peak, std::fabs(s[i]));
+    return peak;
+}
+
+struct Heard {
+    const char *what;
+    double from, to;
+    double hz; // the tone's frequency in the window; 0 for silence
+};
+
+TEST(Synthesiser, PlaysEachNoteAtItsBeatAndPitch)
+{
+    std::vector<float> s = synthesise(parsed("length 2\npeak 0.5\ntempo 120\n"
+                                             "layer sine\nenvelope 0.001 0 1 0.005\nnotes -:2 A4 A5:0.98\n"));
+    ASSERT_EQ(s.size(), 2u * SOUND_RATE);
+    EXPECT_FLOAT_EQ(loudest(s, 0, 2), 0.5f) << "the source's peak";
+    const std::vector<Heard> cases = {
+        {"the rest", 0.0, 0.999, 0},
+        {"A4 on the third beat", 1.01, 1.49, 440},
+        {"A5 on the fourth", 1.51, 1.99, 880},
+    };
+    for (const Heard &c : cases) {
+        if (c.hz == 0)
+            EXPECT_EQ(loudest(s, c.from, c.to), 0.0f) << c.what;
+        else
+            EXPECT_NEAR(crossingsPerSecond(s, c.from, c.to), 2 * c.hz, 2 * c.hz * 0.01) << c.what;
+    }
+}
+
+// The mean frequency over [from, to) seconds of a glide from f0 to f1 Hz
+// over one second, exponential in time.
+double meanGlide(double f0, double f1, double from, double to)
+{
+    double r = f1 / f0;
+    return f0 * (std::pow(r, to) - std::pow(r, from)) / ((to - from) * std::log(r));
+}
+
+TEST(Synthesiser, SweepsThePitchFromItsFirstToItsLast)
+{
+    std::vector<float> s = synthesise(parsed("length 1\nlayer sine\nsweep 200 800\nenvelope 0.001 0 1 0.001\nhold 0.999\n"));
+    // A window of 0.1 s counts crossings to within two, 20 a second.
+    for (double from : {0.0, 0.45, 0.9})
+        EXPECT_NEAR(crossingsPerSecond(s, from, from + 0.1), 2 * meanGlide(200, 800, from, from + 0.1), 20)
+            << "from " << from << " s";
+}
+
+struct Filtered {
+    const char *filter;
+    double fewest, most; // crossings per second
+};
+
+TEST(Synthesiser, FiltersKeepTheirSideOfTheCutoff)
+{
+    // White noise changes sign at every other sample. Smoother noise
+    // crosses zero twice a second for each Hz of its root-mean-square
+    // frequency (Rice), which these filters' responses put at 469 Hz for
+    // the low-pass at 500 Hz and 1598 Hz for the one at 2000 Hz: 937 and
+    // 3196 crossings a second, within a tenth. Without its low notes, noise
+    // crosses more often than white noise does.
+    const std::vector<Filtered> cases = {
+        {"", 10700, 11350},
+        {"lowpass 500", 840, 1030},
+        {"lowpass 2000", 2880, 3520},
+        {"lowpass 500 2000", 1030, 2880},
+        {"highpass 4000", 11350, 16000},
+    };
+    for (const Filtered &c : cases) {
+        std::vector<float> s = synthesise(
+            parsed(std::string("length 1\nseed 3\nlayer white\nenvelope 0 0 1 0.001\nhold 0.999\n") + c.filter + "\n"));
+        double rate = crossingsPerSecond(s, 0.1, 0.9);
+        EXPECT_GE(rate, c.fewest) << c.filter;
+        EXPECT_LE(rate, c.most) << c.filter;
+    }
+}
+
+TEST(Synthesiser, ALoopPlaysWhatSoundsPastItsEndAtItsStart)
+{
+    const std::string layers = "layer triangle\npitch 300\nat 0.7\nenvelope 0.01 0.1 0.5 0.1\nhold 0.4\n"
+                               "layer brown\nat 0.8\nenvelope 0.05 0.35\n";
+    std::vector<float> loop = synthesise(parsed("length 1\nloop\n" + layers));
+    std::vector<float> straight = synthesise(parsed("length 1.3\n" + layers));
+    ASSERT_EQ(loop.size(), (size_t)SOUND_RATE);
+    ASSERT_GT(loudest(loop, 0, 0.1), 0.1f) << "the sounds are heard at the start";
+    for (size_t i = 0; i < loop.size(); i++)
+        ASSERT_EQ(loop[i], straight[i] + (i + SOUND_RATE < straight.size() ? straight[i + SOUND_RATE] : 0.0f))
+            << "sample " << i;
+}
+
+// ---------------------------------------------------------------------------
+// The committed clips.
+
+struct Clip {
+    std::string name;
+    Sound source;
+    OggClip decoded;
+};
+
+std::vector<Clip> committedClips()
+{
+    std::vector<Clip> clips;
+    for (const char *name : SOUND_NAMES) {
+        Clip c;
+        c.name = name;
+        std::string error;
+        EXPECT_TRUE(readSound(SOUNDS + "/" + name + ".txt", c.source, error)) << error;
+        EXPECT_TRUE(decodeOgg(readFile(DATA + "/" + name + ".ogg"), c.decoded)) << name;
+        clips.push_back(c);
+    }
+    return clips;
+}
+
+TEST(Clips, EachDecodesToOneChannelOfItsSourcesExactLength)
+{
+    for (const Clip &c : committedClips()) {
+        EXPECT_EQ(c.decoded.channels, 1) << c.name << ": the game positions only mono sources";
+        EXPECT_EQ(c.decoded.rate, SOUND_RATE) << c.name;
+        EXPECT_EQ(c.decoded.samples.size(), (size_t)c.source.samples) << c.name;
+    }
+}
+
+TEST(Clips, EffectsPeakNearFullScaleWithoutClippingAndTheMusicFarBelow)
+{
+    for (const Clip &c : committedClips()) {
+        const std::vector<float> &s = c.decoded.samples;
+        float peak = s.empty() ? 0 : loudest(s, 0, (double)s.size() / SOUND_RATE);
+        if (c.source.loop) {
+            EXPECT_GE(peak, 0.3f) << c.name;
+            EXPECT_LE(peak, 0.4f) << c.name;
+        } else {
+            EXPECT_GE(peak, 0.6f) << c.name;
+            EXPECT_LT(peak, 0.98f) << c.name;
+        }
+    }
+}
+
+// The step from the last sample to the first is no larger than the steps
+// between neighbours usually are around it: at most the 99th percentile of
+// those in the second either side of the seam. A click, where the end does
+// not flow into the start, is several times that.
+TEST(Clips, TheMusicLoopsWithoutAClick)
+{
+    int loops = 0;
+    for (const Clip &c : committedClips()) {
+        if (!c.source.loop)
+            continue;
+        loops++;
+        const std::vector<float> &s = c.decoded.samples;
+        ASSERT_GT(s.size(), 2u * SOUND_RATE) << c.name;
+        std::vector<float> steps;
+        for (size_t i = 0; i < SOUND_RATE; i++) {
+            steps.push_back(std::fabs(s[i + 1] - s[i]));
+            steps.push_back(std::fabs(s[s.size() - 2 - i] - s[s.size() - 1 - i]));
+        }
+        std::sort(steps.begin(), steps.end());
+        float seam = std::fabs(s.front() - s.back());
+        EXPECT_LE(seam, steps[steps.size() * 99 / 100]) << c.name;
+    }
+    EXPECT_EQ(loops, 2) << "music_menu and music_play loop";
+}
+
+TEST(Clips, TheWholeSetIsUnderOneMegabyte)
+{
+    size_t bytes = 0;
+    for (const char *name : SOUND_NAMES)
+        bytes += readFile(DATA + "/" + name + ".ogg").size();
+    EXPECT_LT(bytes, 1000000u);
+}
+
+} // namespace

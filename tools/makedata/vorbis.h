@@ -1,0 +1,12 @@
+// Ogg Vorbis files for the game's sound: one channel at SOUND_RATE.
+#ifndef MAKEDATA_VORBIS_H
+#define MAKEDATA_VORBIS_H
+
+#include <vector>
+
+// The whole file, quality-based variable bit rate. The last page's
+// granule position is the number of samples, so a decoder gives back
+// exactly as many as were given. Empty when the encoder refuses to start.
+std::vector<unsigned char> encodeVorbis(const std::vector<float> &samples);
+
+#endif
