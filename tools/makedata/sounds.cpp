@@ -2,7 +2,7 @@
 
 #include "picture.h"
 #include "synth.h"
-#include "vorbis.h"
+#include "oggfile.h"
 
 bool writeSounds(const std::string &dir, const std::vector<Sound> &sounds, std::string &error)
 {

@@ -1,4 +1,4 @@
-#include "vorbis.h"
+#include "oggfile.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Ogg Vorbis files for the game's sound: one channel at SOUND_RATE.
-#ifndef MAKEDATA_VORBIS_H
-#define MAKEDATA_VORBIS_H
+#ifndef MAKEDATA_OGGFILE_H
+#define MAKEDATA_OGGFILE_H
 
 #include <vector>
 
