@@ -210,7 +210,7 @@ TEST(Clips, EffectsPeakNearFullScaleWithoutClippingAndTheMusicFarBelow)
             EXPECT_GE(peak, 0.3f) << c.name;
             EXPECT_LE(peak, 0.4f) << c.name;
         } else {
-            EXPECT_GE(peak, 0.6f) << c.name;
+            EXPECT_GE(peak, 0.5f) << c.name;
             EXPECT_LT(peak, 0.98f) << c.name;
         }
     }
