@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -86,6 +87,10 @@ struct Pending {
     GameEvent event;
 };
 std::vector<Pending> pending;
+// What a crack sets off (a region going down, a quince losing its footing)
+// happens in the crack's own frame, but is heard once the crack has run
+// its course, so that the crack itself stands out.
+Clock::time_point crackRunEnd;
 
 // ---- Loading ----
 
@@ -171,18 +176,32 @@ void play(const GameEvent &e)
     alSourcePlay(source);
 }
 
+Clock::time_point later(Clock::time_point now, double seconds)
+{
+    return now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+bool followsTheCrack(int kind)
+{
+    return kind == EVENT_SINK_START || kind == EVENT_RUMBLE || kind == EVENT_ENEMY_FALL;
+}
+
 void takeEvents(Clock::time_point now)
 {
     GameEvent e;
     while (eventTake(&e)) {
         if (e.kind < 0 || e.kind >= EVENT_KINDS)
             continue;
-        if (e.kind == EVENT_CRACK_RUN && e.index > 0)
-            pending.push_back({now + std::chrono::duration_cast<Clock::duration>(
-                                         std::chrono::duration<double>(CRACK_RUN_STEP * e.index)),
-                               e});
-        else
+        if (e.kind == EVENT_CRACK_RUN) {
+            // The crack itself is the sound of its first cell.
+            Clock::time_point due = later(now, CRACK_RUN_STEP * (e.index + 1));
+            crackRunEnd = std::max(crackRunEnd, later(due, CRACK_RUN_STEP));
+            pending.push_back({due, e});
+        } else if (followsTheCrack(e.kind) && crackRunEnd > now) {
+            pending.push_back({crackRunEnd, e});
+        } else {
             play(e);
+        }
     }
     for (size_t p = 0; p < pending.size();) {
         if (pending[p].due <= now) {

@@ -1,0 +1,61 @@
+// What the game played, read back: a wave file that OpenAL Soft's file
+// device wrote, the clips found in it by cross-correlation, and the frames
+// in which a replay's events happen, for the sound tests.
+#ifndef TEST_SOUND_CHECK_H
+#define TEST_SOUND_CHECK_H
+
+#include <string>
+#include <vector>
+
+struct Recording {
+    int rate = 0;
+    std::vector<float> left, right; // -1 to 1
+};
+
+// Reads a RIFF WAVE file of one or two channels, 16-bit integer or 32-bit
+// float samples (a mono file gives the same samples to both sides).
+bool readWave(const std::string &path, Recording *recording, std::string *error);
+
+// The samples of a clip (an Ogg file of one channel), from -1 to 1, at the
+// given rate; empty when it cannot be read.
+std::vector<float> clipAt(const std::string &oggPath, int rate);
+
+// Where clip is heard the most in signal, its start no earlier than from
+// and no later than to (seconds): the start, the clip's gain there (the
+// least squares factor) and the normalised correlation, from -1 to 1.
+struct Match {
+    double seconds = 0, gain = 0, score = 0;
+};
+Match findClip(const std::vector<float> &signal, int rate, const std::vector<float> &clip, double from = 0,
+               double to = 1e9);
+
+// The gain of clip in signal when it starts at the given second.
+double gainAt(const std::vector<float> &signal, int rate, const std::vector<float> &clip, double seconds);
+
+// The two channels' mean.
+std::vector<float> mixDown(const Recording &recording);
+
+// The events of the first stage of a replay, played by the rules without a
+// window from the stage maps in dataFolder: each kind with the frame it is
+// posted in, as the game posts them when it plays the file.
+struct StageEvent {
+    int kind, frame;
+};
+std::vector<StageEvent> replayedEvents(const std::string &dataFolder, const std::string &replayPath);
+
+// The checks of a replay played at its normal pace into three recordings:
+// as it is, with --volume 50 and with --mute. In the first, the stage start,
+// the crack, the first drowning and the outcome of the replay's first stage
+// are each found where their frames put them (the frames' pace measured
+// from the stage start to the outcome), the drowning louder on the side
+// where the quince went under; the second holds the stage start at half the
+// level; the third is silent. failures is empty when all hold; report
+// says what was found.
+struct SoundVerdict {
+    std::vector<std::string> failures;
+    std::string report;
+};
+SoundVerdict checkReplaySound(const std::string &fullWave, const std::string &halfWave, const std::string &muteWave,
+                              const std::string &dataFolder, const std::string &replayPath, bool drownsOnTheLeft);
+
+#endif
