@@ -30,6 +30,7 @@ struct LayerDraft {
     double pitch = 0, sweepTo = 0;
     double at = 0, hold = 0;
     int atLine = 0;
+    bool playsNotes = false; // even if they are all rests
     double nextBeat = 0;
     std::vector<Note> notes;
 };
@@ -364,6 +365,7 @@ bool addNotes(LayerDraft &l, const Words &w, int line, std::string &message)
         message = "'notes' takes at least one note";
         return false;
     }
+    l.playsNotes = true;
     for (size_t k = 1; k < w.size(); k++) {
         std::string item = w[k];
         int count = 1;
@@ -471,25 +473,25 @@ bool makeEvents(const std::string &name, const Draft &d, LayerDraft &l, std::vec
         error = where + "'hold' needs an envelope with a sustain";
         return false;
     }
-    if (holds && !l.notes.empty()) {
+    if (holds && l.playsNotes) {
         error = where + "a layer with notes holds each for its beats, not for 'hold'";
         return false;
     }
-    if (sustained && !holds && l.notes.empty()) {
+    if (sustained && !holds && !l.playsNotes) {
         error = where + "a sustained envelope needs a 'hold' or notes";
         return false;
     }
-    if (l.notes.empty())
+    if (!l.playsNotes)
         l.notes.push_back(Note{0, 0, 0, l.atLine ? l.atLine : l.layer.line});
     double secondsPerBeat = d.tempo > 0 ? 60.0 / d.tempo : 0;
-    double glide = l.sweepTo > 0 ? l.sweepTo / l.pitch : 1;
+    double layerEnd = l.sweepTo > 0 ? l.sweepTo : l.pitch;
     for (const Note &n : l.notes) {
         if (n.pitch == 0 && !isNoise(l.layer.wave) && l.pitch == 0) {
             error = where + "the layer has no pitch";
             return false;
         }
         Event e = {l.at + n.beat * secondsPerBeat, holds ? l.hold : n.beats * secondsPerBeat,
-                   n.pitch > 0 ? n.pitch : l.pitch, n.pitch > 0 ? 1 : glide};
+                   n.pitch > 0 ? n.pitch : l.pitch, n.pitch > 0 ? n.pitch : layerEnd};
         l.layer.events.push_back(e);
         lines.push_back(n.line);
     }

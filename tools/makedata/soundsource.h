@@ -33,8 +33,7 @@ struct Filter {
 struct Event {
     double start; // seconds from the clip's start
     double hold;  // seconds a sustained envelope holds
-    double pitch; // Hz at the start; 0 for noise
-    double glide; // pitch at the end over the pitch at the start
+    double pitch, pitchEnd; // Hz at its start and end; 0 for noise
 };
 
 struct Layer {

@@ -130,7 +130,7 @@ void addEvent(const Sound &sound, const Layer &layer, const Event &event, uint32
     std::vector<Biquad> states(layer.filters.size());
     for (long i = 0; i < count; i++) {
         double t = i / RATE, x = t / length;
-        double v = nextSource(voice, layer.wave, event.pitch * std::pow(event.glide, x));
+        double v = nextSource(voice, layer.wave, event.pitch > 0 ? glideAt(event.pitch, event.pitchEnd, x) : 0.0);
         for (size_t k = 0; k < layer.filters.size(); k++) {
             const Filter &f = layer.filters[k];
             v = filterSample(states[k], f.kind, glideAt(f.from, f.to, x), v);
