@@ -138,6 +138,20 @@ copy_text() {
     sed 's/\r*$/\r/' "$1" > "$2"
 }
 
+# The LGPL lets a program link OpenAL Soft statically when its users can
+# change the library and link the program with it again: folder $1 gets
+# OpenAL Soft's source as it was fetched and the game's own (the files git
+# tracks, but data/, which lies beside the exe, and the pictures that the
+# data tool or the screenshots make), whose tools/windows.sh builds the
+# library and the exe as here. $2 is the game's version.
+pack_sources() {
+    mkdir -p "$1"
+    cp "$deps/src/openal-soft"_*.orig.tar.* "$1/"
+    (cd "$top" && git ls-files -z -- . ':!data' ':!dist/icons' ':!tools/screenshots') |
+        (cd "$top" && tar --null -T - --transform "s,^,tremorant-$2/," -czf "$1/tremorant-$2-source.tar.gz")
+    copy_text "$top/tools/windows/SOURCE.txt" "$1/README.txt"
+}
+
 pack_zip() {
     version=$(sed -n 's/^project(tremorant VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
     zip="$out/tremorant-$version-windows.zip"
@@ -155,6 +169,7 @@ pack_zip() {
     # binaries carry their notices too.
     cat "$openal/COPYING" "$openal/BSD-3Clause" "$openal/LICENSE-pffft" |
         copy_text - "$folder/LICENSE-OpenAL-Soft.txt"
+    pack_sources "$folder/source" "$version"
     (cd "$out/zip" && zip -q -r -X "$zip" "tremorant-$version")
     echo "$zip"
 }

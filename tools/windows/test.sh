@@ -209,6 +209,38 @@ replay linux-replay "$island/windows-run.replay" "$island/data" "$linux_game"
 replay windows-replay data/linux-run.replay "$island" wine "$island/tremorant.exe"
 echo "a run recorded on each system plays as recorded on the other"
 
+# Session $1 plays solution 1 at its normal pace, with the options that
+# follow, into OpenAL Soft's file device: the mix goes to $work/$1.wav.
+record_sound() {
+    name=$1
+    shift
+    printf '[general]\nchannels = stereo\nsample-type = int16\nfrequency = 22050\nperiod_size = 256\n' \
+        > "$work/$name.conf"
+    printf '[wave]\nfile = %s\n' "$work/$name.wav" >> "$work/$name.conf"
+    export ALSOFT_DRIVERS=wave ALSOFT_CONF="$work/$name.conf"
+    start "$name" "$folder" wine "$folder/tremorant.exe" --replay data/solution1.replay --music 0 \
+        -geometry 440x330+0+0 "$@"
+    wait_exit 300 || fail "$name: the replay did not end"
+    export ALSOFT_DRIVERS=null
+    unset ALSOFT_CONF
+    [ "$status" = 0 ] || fail "$name: the replay ended with status $status"
+}
+
+# What soundcheck found, without the console lines of the stage it loads.
+report() {
+    sed 's/^MAPA [A-Z]*\.*OK//' "$work/soundcheck.out" | grep -v '^$'
+}
+
+# The sound checks of the Linux tests, on what the zip's game played.
+record_sound full
+record_sound half --volume 50
+record_sound mute --mute
+"$(dirname "$linux_game")/tests/xdrive/soundcheck" "$work/full.wav" "$work/half.wav" "$work/mute.wav" \
+    "$folder/data" "$folder/data/solution1.replay" left > "$work/soundcheck.out" ||
+    fail "the sound of solution 1 under wine: $(report)"
+report
+echo "the sound of solution 1 is heard as on Linux"
+
 # Waits for the message box titled $1, closes it with Return and waits
 # until it is gone.
 close_box() {
