@@ -61,19 +61,6 @@ void writeRecordText()
     recordText.clear();
 }
 
-// In place of the menu: the recorded settings, and PLAY.
-void startRecordedStage()
-{
-    const ReplayStage &s = playback.stages[playIndex];
-    gameStage = s.stage;
-    gameTime = s.time;
-    gameTime1 = s.time / 10;
-    gameTime2 = s.time % 10;
-    gameSpeed = s.speed;
-    stageInit();
-    onMenu = false;
-}
-
 void beginStage()
 {
     inStage = true;
@@ -202,7 +189,7 @@ void replayFrameBegin()
     if (mode == MODE_OFF)
         return;
     if (mode == MODE_PLAYING && onMenu && !inStage)
-        startRecordedStage();
+        startStageAsRecorded(playback.stages[playIndex]);
     if (onMenu)
         return;
     if (!inStage)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "stage.h"
 #include "state.h"
 
 namespace {
@@ -471,6 +472,17 @@ unsigned heldKeys()
 void setHeldKeys(unsigned keys)
 {
     setFlagBits(heldFlags, keys);
+}
+
+void startStageAsRecorded(const ReplayStage &stage)
+{
+    gameStage = stage.stage;
+    gameTime = stage.time;
+    gameTime1 = stage.time / 10;
+    gameTime2 = stage.time % 10;
+    gameSpeed = stage.speed;
+    stageInit();
+    onMenu = false;
 }
 
 unsigned readyKeys()

@@ -93,6 +93,10 @@ void setHeldKeys(unsigned keys);
 unsigned readyKeys();
 void setReadyKeys(unsigned keys);
 
+// Starts a stage with a recorded stage's settings, as PLAY on the menu
+// would have; the menu is left.
+void startStageAsRecorded(const ReplayStage &stage);
+
 // Folds the state of the island, the player and the enemies after a frame
 // into the running checksum.
 uint32_t frameChecksum(uint32_t previous);

@@ -5,24 +5,15 @@
 
 #include <X11/keysym.h>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "files.h"
 #include "island.h"
 #include "xdrive.h"
 
 namespace {
 
 const std::string DATA = std::string(PROJECT_SOURCE_DIR_PATH) + "/data";
-
-std::string fileText(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool isLit(Rgb c)
 {
@@ -61,7 +52,7 @@ TEST(Play, TheGameStartsStageOneFromTheCommittedData)
     const std::string console = game.output();
     for (const char *complaint : {"Error", "error", "warning", "Warning", "can't", "Unknown"})
         EXPECT_EQ(console.find(complaint), std::string::npos) << complaint << " in:\n" << console;
-    EXPECT_EQ(fileText(errors), "") << "no message box, no library message";
+    EXPECT_EQ(readText(errors), "") << "no message box, no library message";
 }
 
 } // namespace

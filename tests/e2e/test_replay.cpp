@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
+#include "files.h"
 #include "island.h"
 #include "replay_file.h"
 #include "xdrive.h"
@@ -29,14 +29,6 @@ const std::string DATA = std::string(PROJECT_SOURCE_DIR_PATH) + "/data";
 const std::vector<std::string> SMALL_WINDOW = {"-geometry", "176x132+0+0"};
 // Generous: the machine running the tests may be busy.
 const double REPLAY_SECONDS = 600;
-
-std::string fileText(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void writeText(const std::string &path, const std::string &text)
 {
@@ -105,7 +97,7 @@ TEST(ReplayFiles, BadOnesEndWithStatusTwoBeforeAnyWindow)
         Game game(GAME_BINARY, dir.path(), dir.path() + "/stderr.txt", join(c.args, {"-display", ":4095"}));
         EXPECT_EQ(game.waitForExit(60), 2);
         EXPECT_EQ(game.output(), "") << "nothing loaded";
-        EXPECT_EQ(fileText(dir.path() + "/stderr.txt"), "tremorant: " + c.line + "\n");
+        EXPECT_EQ(readText(dir.path() + "/stderr.txt"), "tremorant: " + c.line + "\n");
     }
 }
 
@@ -150,7 +142,7 @@ TEST_F(ReplayE2E, EveryStageSolutionPlaysBackToItsWin)
         for (int k = 0; k < (int)games.size(); k++) {
             std::string file = "solution" + std::to_string(first + k) + ".replay";
             EXPECT_EQ(games[k]->waitForExit(REPLAY_SECONDS), 0) << file;
-            EXPECT_EQ(fileText(dir.path() + "/" + file + ".err"), "") << file;
+            EXPECT_EQ(readText(dir.path() + "/" + file + ".err"), "") << file;
             EXPECT_NE(games[k]->output().find("MAPA SUPERIOR"), std::string::npos) << file << " loaded its stage";
         }
     }
@@ -177,15 +169,15 @@ TEST_F(ReplayE2E, ARunRecordedThroughRealKeysPlaysBackWhateverTheKeyboardDoes)
         screen.press(w, XK_r);
         screen.press(w, XK_w);
         // The stage is lost in the sea; its countdown ends on the menu.
-        bool ended = waitFor([&] { return fileText(run).find("\nend ") != std::string::npos; }, 120);
+        bool ended = waitFor([&] { return readText(run).find("\nend ") != std::string::npos; }, 120);
         screen.release(XK_w);
         screen.release(XK_r);
-        ASSERT_TRUE(ended) << fileText(run);
+        ASSERT_TRUE(ended) << readText(run);
         screen.press(w, XK_Escape);
         screen.release(XK_Escape);
         EXPECT_EQ(game.waitForExit(20), 0);
     }
-    const std::string recorded = fileText(run);
+    const std::string recorded = readText(run);
     Replay replay;
     std::string error;
     ASSERT_TRUE(parseReplay(recorded.data(), recorded.size(), &replay, &error)) << error << "\n" << recorded;
@@ -208,13 +200,13 @@ TEST_F(ReplayE2E, ARunRecordedThroughRealKeysPlaysBackWhateverTheKeyboardDoes)
         screen.tap(w, key, 100);
     }
     EXPECT_EQ(game.waitForExit(REPLAY_SECONDS), 0);
-    EXPECT_EQ(fileText(dir.path() + "/replay.err"), "");
+    EXPECT_EQ(readText(dir.path() + "/replay.err"), "");
 }
 
 TEST_F(ReplayE2E, ACrackPressMovedOneFrameIsCaughtAtTheNextCheckpoint)
 {
     const int STAGE = 3;
-    std::string solution = fileText(DATA + "/solution" + std::to_string(STAGE) + ".replay");
+    std::string solution = readText(DATA + "/solution" + std::to_string(STAGE) + ".replay");
     Replay replay;
     std::string error;
     ASSERT_TRUE(parseReplay(solution.data(), solution.size(), &replay, &error)) << error;
@@ -241,7 +233,7 @@ TEST_F(ReplayE2E, ACrackPressMovedOneFrameIsCaughtAtTheNextCheckpoint)
     EXPECT_EQ(game.waitForExit(REPLAY_SECONDS), 3);
     // The state differs from the end of frame `frame` on.
     int checkpoint = (frame / REPLAY_CHECK_FRAMES + 1) * REPLAY_CHECK_FRAMES;
-    EXPECT_EQ(fileText(dir.path() + "/moved.err"), "tremorant: " + moved + ": stage " + std::to_string(STAGE) +
+    EXPECT_EQ(readText(dir.path() + "/moved.err"), "tremorant: " + moved + ": stage " + std::to_string(STAGE) +
                                                        " diverged at the checkpoint of frame " +
                                                        std::to_string(checkpoint) + "\n");
 }
@@ -255,5 +247,5 @@ TEST_F(ReplayE2E, EscStopsAReplayWithItsOwnStatus)
     ASSERT_TRUE(game.waitForOutput("MAPA SUPERIOR..................OK", 60)) << game.output();
     screen.tap(w, XK_Escape, 100);
     EXPECT_EQ(game.waitForExit(20), 4);
-    EXPECT_EQ(fileText(dir.path() + "/esc.err"), "");
+    EXPECT_EQ(readText(dir.path() + "/esc.err"), "");
 }

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "files.h"
 #include "island.h"
 #include "sound_check.h"
 #include "xdrive.h"
@@ -15,14 +15,6 @@
 namespace {
 
 const std::string DATA = std::string(PROJECT_SOURCE_DIR_PATH) + "/data";
-
-std::string fileText(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The sound device that the games started while it lives use: OpenAL
 // Soft's file device writing to wave, or a device by another name.
@@ -53,7 +45,7 @@ void record(const TempDir &dir, const std::string &wave, const std::vector<std::
     arguments.insert(arguments.end(), options.begin(), options.end());
     Game game(GAME_BINARY, DATA, dir.path() + "/stderr.txt", arguments);
     EXPECT_EQ(game.waitForExit(300), 0);
-    EXPECT_EQ(fileText(dir.path() + "/stderr.txt"), "");
+    EXPECT_EQ(readText(dir.path() + "/stderr.txt"), "");
 }
 
 } // namespace
@@ -88,6 +80,6 @@ TEST(Sound, WithoutADeviceOneLineAndSilence)
     Game game(GAME_BINARY, DATA, dir.path() + "/stderr.txt",
               {"--replay", "solution1.replay", "--fast", "--volume", "100", "-geometry", "176x132+0+0"});
     EXPECT_EQ(game.waitForExit(300), 0) << "played to its end";
-    EXPECT_EQ(fileText(dir.path() + "/stderr.txt"),
+    EXPECT_EQ(readText(dir.path() + "/stderr.txt"),
               "tremorant: no sound device can be opened; the game plays without sound\n");
 }

@@ -10,6 +10,8 @@ typedef std::vector<unsigned char> Bytes;
 
 void writeFile(const std::string &path, const Bytes &bytes);
 Bytes readFile(const std::string &path);
+// The whole file as text; empty when it cannot be read.
+std::string readText(const std::string &path);
 
 void appendLe16(Bytes &out, uint16_t v);
 void appendLe32(Bytes &out, uint32_t v);

@@ -223,13 +223,7 @@ std::vector<StageEvent> replayedEvents(const std::string &dataFolder, const std:
     const ReplayStage &s = replay.stages[0];
     resetToProgramStart();
     randomSeed(replay.seed);
-    gameStage = s.stage;
-    gameTime = s.time;
-    gameTime1 = s.time / 10;
-    gameTime2 = s.time % 10;
-    gameSpeed = s.speed;
-    stageInit();
-    onMenu = false;
+    startStageAsRecorded(s);
     setReadyKeys(s.ready);
     unsigned keys = 0;
     size_t next = 0;
