@@ -1,26 +1,17 @@
 #include "oggclip.h"
 
-// stb_vorbis's own source, built once here; its warnings are its authors'.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#include <stb/stb_vorbis.h>
-#pragma GCC diagnostic pop
+#include "vorbis.h"
 
-bool decodeOgg(const Bytes &bytes, OggClip &clip)
+bool decodeOgg(const std::string &path, OggClip &clip)
 {
-    int error = 0;
-    stb_vorbis *v = stb_vorbis_open_memory(bytes.data(), (int)bytes.size(), &error, nullptr);
-    if (!v)
+    Pcm pcm;
+    std::string error;
+    if (!decodeOggFile(path.c_str(), &pcm, &error))
         return false;
-    stb_vorbis_info info = stb_vorbis_get_info(v);
-    clip.channels = info.channels;
-    clip.rate = (int)info.sample_rate;
-    clip.samples.clear();
-    float buffer[4096];
-    int frames;
-    while ((frames = stb_vorbis_get_samples_float_interleaved(v, info.channels, buffer, 4096)) > 0)
-        clip.samples.insert(clip.samples.end(), buffer, buffer + frames * info.channels);
-    stb_vorbis_close(v);
+    clip.channels = pcm.channels;
+    clip.rate = pcm.rate;
+    clip.samples.assign(pcm.samples.size(), 0.0f);
+    for (size_t i = 0; i < pcm.samples.size(); i++)
+        clip.samples[i] = pcm.samples[i] / 32768.0f;
     return true;
 }

@@ -58,8 +58,8 @@ float largestDifference(const std::vector<float> &a, const std::vector<float> &b
 void expectSameClip(const std::string &name, const std::string &made, const std::string &committed)
 {
     OggClip fresh, kept;
-    ASSERT_TRUE(decodeOgg(readFile(made), fresh)) << name;
-    ASSERT_TRUE(decodeOgg(readFile(committed), kept)) << name;
+    ASSERT_TRUE(decodeOgg(made, fresh)) << name;
+    ASSERT_TRUE(decodeOgg(committed, kept)) << name;
     EXPECT_EQ(kept.channels, fresh.channels) << name;
     EXPECT_EQ(kept.rate, fresh.rate) << name;
     ASSERT_EQ(kept.samples.size(), fresh.samples.size()) << name;

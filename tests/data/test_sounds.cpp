@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "files.h"
 #include "oggclip.h"
 #include "soundsource.h"
 #include "sounds.h"
@@ -186,7 +187,7 @@ std::vector<Clip> committedClips()
         c.name = name;
         std::string error;
         EXPECT_TRUE(readSound(SOUNDS + "/" + name + ".txt", c.source, error)) << error;
-        EXPECT_TRUE(decodeOgg(readFile(DATA + "/" + name + ".ogg"), c.decoded)) << name;
+        EXPECT_TRUE(decodeOgg(DATA + "/" + name + ".ogg", c.decoded)) << name;
         clips.push_back(c);
     }
     return clips;
