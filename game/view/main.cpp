@@ -5,6 +5,7 @@
 
 #include "audio.h"
 #include "datafolder.h"
+#include "desktop.h"
 #include "frame.h"
 #include "gamepad.h"
 #include "keyboard.h"
@@ -49,16 +50,18 @@ int main(int argc, char **argv)
     if (status != OPTIONS_PLAY)
         return status;
     anchorOptionFiles();
-    if (!replayOpenFiles())
-        return 2;
     if (!enterDataFolder(platformExecutablePath(), builtInDataPlaces))
         return 1;
+    // A bare FILE name may name one of the data folder's replays.
+    if (!replayOpenFiles())
+        return 2;
     // The toolkit takes its own options out of argv.
     const std::vector<char *> toolkitOptions(argv, argv + argc);
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB | GLUT_DEPTH);
     placeWindow(toolkitOptions);
     mainWindowId = glutCreateWindow("TREMORANT II: Plums and Quinces");
+    desktopIdentifyWindow();
     // A window manager drops the window's frame; the reshape callback gives
     // the projection, the viewport and the minimap the screen's size.
     if (optionFullscreen)
