@@ -63,7 +63,7 @@ void onKeyDown(unsigned char key, int, int)
 void onKeyUp(unsigned char key, int, int)
 {
     if (key == KEY_ESCAPE)
-        exit(replayQuitStatus());
+        exit(replayQuit());
     if (key >= 'A' && key <= 'Z')
         key = (unsigned char)(key - 'A' + 'a');
     setCharacterKey(key, false);

@@ -14,6 +14,7 @@
 bool optionFullscreen = false;
 const char *optionRecordFile = nullptr;
 const char *optionReplayFile = nullptr;
+const char *optionReplayName = nullptr;
 bool optionFast = false;
 bool optionMute = false;
 int optionVolume = -1;
@@ -35,7 +36,7 @@ static const char usageText[] =
     "  --mute           start with all sound off (m turns it on and off)\n"
     "  --volume PERCENT the level of all sound, 0 to 100 (default 100)\n"
     "  --music PERCENT  the level of the music within it, 0 to 100 (default 100)\n"
-    "  --help           print this help and exit\n"
+    "  -h, --help       print this help and exit\n"
     "  --version        print the version and exit\n"
     "\n"
     "Toolkit options (GLUT), passed on as they are:\n"
@@ -100,6 +101,11 @@ int parseOptions(int *argc, char **argv)
     int i = 1;
     for (; i < *argc; i++) {
         const char *arg = argv[i];
+        // -h is what a player types first; the toolkit has no option of that name.
+        if (strcmp(arg, "-h") == 0) {
+            fputs(usageText, stdout);
+            return 0;
+        }
         if (strncmp(arg, "--", 2) != 0) {
             argv[kept++] = argv[i];
             continue;
@@ -132,6 +138,7 @@ int parseOptions(int *argc, char **argv)
         } else if (strcmp(arg, "--replay") == 0) {
             if (!takeFile(*argc, argv, &i, &optionReplayFile))
                 return badOption("missing FILE after", arg);
+            optionReplayName = optionReplayFile;
         } else
             return badOption("unknown option", arg);
     }

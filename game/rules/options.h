@@ -8,6 +8,8 @@
 extern bool optionFullscreen;
 extern const char *optionRecordFile;
 extern const char *optionReplayFile;
+// --replay's FILE as the command line gave it, before anchorOptionFiles.
+extern const char *optionReplayName;
 extern bool optionFast;
 extern bool optionMute;
 // Percentages from 0 to 100, or -1 when not given.

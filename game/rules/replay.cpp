@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "options.h"
 #include "replay_file.h"
@@ -129,11 +131,46 @@ void recordFrameEnd(bool ended)
     writeRecordText();
 }
 
+// A name without a folder part, which may name one of the data folder's
+// replays.
+bool isBareName(const char *name)
+{
+    return name[0] != '\0' && !strpbrk(name, "/\\") && strcmp(name, ".") != 0 && strcmp(name, "..") != 0;
+}
+
+bool exists(const std::filesystem::path &path)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found && !error;
+}
+
+// A bare name that is not in the folder the game was started in is looked
+// for in the data folder, the working directory by now (the solutions are
+// installed there). False, with one line, when it is in neither.
+bool findReplayFile()
+{
+    if (!optionReplayName || !isBareName(optionReplayName) || exists(optionReplayFile))
+        return true;
+    static std::string inData;
+    std::error_code error;
+    inData = std::filesystem::absolute(optionReplayName, error).string();
+    if (!error && exists(inData)) {
+        optionReplayFile = inData.c_str();
+        return true;
+    }
+    fprintf(stderr, "tremorant: %.200s: no such file in %.200s or in the data folder %.200s\n", optionReplayName,
+            std::filesystem::path(optionReplayFile).parent_path().string().c_str(),
+            std::filesystem::current_path(error).string().c_str());
+    return false;
+}
+
 } // namespace
 
 bool replayOpenFiles()
 {
     if (optionReplayFile) {
+        if (!findReplayFile())
+            return false;
         std::string error;
         if (!loadReplay(optionReplayFile, &playback, &error)) {
             fprintf(stderr, "tremorant: %.200s: %s\n", optionReplayFile, error.c_str());
@@ -222,8 +259,11 @@ void replayFrameEnd()
         recordFrameEnd(ended);
 }
 
-int replayQuitStatus()
+int replayQuit()
 {
+    if (mode == MODE_RECORDING && inStage && optionRecordFile)
+        fprintf(stderr, "tremorant: %.200s: the unfinished stage %d was not recorded\n", optionRecordFile,
+                recording.stage);
     return mode == MODE_PLAYING ? 4 : 0;
 }
 

@@ -27,9 +27,11 @@ unsigned replaySeed(unsigned clockSeed);
 void replayFrameBegin();
 void replayFrameEnd();
 
-// The exit status of a quit by Esc: 4 while a recording is played back, for
-// the run was stopped before its end; otherwise 0.
-int replayQuitStatus();
+// Called as the player quits with Esc. Recording in the middle of a stage,
+// says in one line that the unfinished stage is not in the file. Returns
+// the exit status: 4 while a recording is played back, for the run was
+// stopped before its end; otherwise 0.
+int replayQuit();
 
 // The frame's sleep is skipped under --replay with --fast.
 bool replaySkipsSleep();

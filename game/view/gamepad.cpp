@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "holds.h"
 
@@ -67,9 +69,9 @@ bool forThisPlatform(const char *line)
     return strncmp(field, platform, length) == 0 && (field[length] == ',' || field[length] == '\0');
 }
 
-void reportDatabaseLine(int number, const char *problem)
+void reportDatabaseLine(const char *file, int number, const char *problem)
 {
-    fprintf(stderr, "tremorant: %s line %d: %.200s; line skipped\n", databaseFile, number, problem);
+    fprintf(stderr, "tremorant: %.400s line %d: %.200s; line skipped\n", file, number, problem);
 }
 
 // SDL takes any text before the first comma for a GUID; a line that does not
@@ -79,14 +81,14 @@ bool startsWithGuid(const char *line)
     return strspn(line, "0123456789abcdefABCDEF") == 32 && line[32] == ',';
 }
 
-void addDatabaseLine(int number, const char *line)
+void addDatabaseLine(const char *file, int number, const char *line)
 {
     if (line[0] == '\0' || line[0] == '#' || !forThisPlatform(line))
         return;
     if (!startsWithGuid(line))
-        reportDatabaseLine(number, "no GUID of 32 hexadecimal digits before the first comma");
+        reportDatabaseLine(file, number, "no GUID of 32 hexadecimal digits before the first comma");
     else if (SDL_GameControllerAddMapping(line) < 0)
-        reportDatabaseLine(number, SDL_GetError());
+        reportDatabaseLine(file, number, SDL_GetError());
 }
 
 // Reads one line of at most DATABASE_LINE_MAX - 1 bytes into line, without
@@ -120,15 +122,16 @@ long fileSize(FILE *file)
     return fseek(file, 0, SEEK_SET) == 0 ? size : -1;
 }
 
-void loadDatabase()
+// Reads the database at path, which the messages name; a missing file is
+// no fault.
+void loadDatabase(const char *path)
 {
-    FILE *file = fopen(databaseFile, "rb");
+    FILE *file = fopen(path, "rb");
     if (!file)
         return;
     long size = fileSize(file);
     if (size < 0 || size > DATABASE_SIZE_MAX) {
-        fprintf(stderr, "tremorant: %s is not a file of at most %ld bytes; not read\n", databaseFile,
-                DATABASE_SIZE_MAX);
+        fprintf(stderr, "tremorant: %.400s is not a file of at most %ld bytes; not read\n", path, DATABASE_SIZE_MAX);
         fclose(file);
         return;
     }
@@ -136,11 +139,25 @@ void loadDatabase()
     const char *damaged;
     for (int number = 1; readDatabaseLine(file, line, &damaged); number++) {
         if (damaged)
-            reportDatabaseLine(number, damaged);
+            reportDatabaseLine(path, number, damaged);
         else
-            addDatabaseLine(number, line);
+            addDatabaseLine(path, number, line);
     }
     fclose(file);
+}
+
+// The player's own database, which an installed game's data folder (the
+// system's) cannot hold: $XDG_CONFIG_HOME/tremorant/, or ~/.config/tremorant/
+// where that variable is unset or not an absolute path. Empty without a home.
+std::string userDatabasePath()
+{
+    const char *config = getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/')
+        return std::string(config) + "/tremorant/" + databaseFile;
+    const char *home = getenv("HOME");
+    if (home && home[0] == '/')
+        return std::string(home) + "/.config/tremorant/" + databaseFile;
+    return "";
 }
 
 // ---- Plugging and unplugging ----
@@ -241,7 +258,11 @@ void gamepadOpen()
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         return;
     padsOn = true;
-    loadDatabase();
+    // Read last, the player's lines win over the data folder's.
+    loadDatabase(databaseFile);
+    std::string user = userDatabasePath();
+    if (!user.empty())
+        loadDatabase(user.c_str());
 }
 
 void gamepadPoll()

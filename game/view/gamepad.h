@@ -14,9 +14,11 @@
 enum { STICK_PRESS = 16000, STICK_RELEASE = 10000 };
 
 // Starts SDL's game controller layer, without video: the mappings of
-// SDL_GAMECONTROLLERCONFIG (SDL reads it) and of gamecontrollerdb.txt in the
-// working directory, when there is one, each damaged line reported on the
-// error stream and skipped. Pads plugged in are opened by the next poll.
+// SDL_GAMECONTROLLERCONFIG (SDL reads it), of gamecontrollerdb.txt in the
+// working directory and then of the player's own one in
+// $XDG_CONFIG_HOME/tremorant/ (~/.config/tremorant/ by default), each when
+// there is one, its damaged lines reported on the error stream and
+// skipped; a later mapping of the same pad wins. Pads plugged in are opened by the next poll.
 // Without joystick support the pads stay off, silently.
 void gamepadOpen();
 

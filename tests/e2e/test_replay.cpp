@@ -69,7 +69,13 @@ TEST(ReplayFiles, BadOnesEndWithStatusTwoBeforeAnyWindow)
         std::vector<std::string> args;
         std::string line;
     } cases[] = {
-        {"a missing file", {"--replay", "absent.replay"}, at + "absent.replay: No such file or directory"},
+        {"a missing file", {"--replay", "absent.replay"},
+         "absent.replay: no such file in " + at.substr(0, at.size() - 1) + " or in the data folder " + DATA},
+        {"a missing file in a folder: not looked for in the data folder", {"--replay", "sub/solution3.replay"},
+         at + "sub/solution3.replay: No such file or directory"},
+        {"a missing file named from here: not looked for either", {"--replay", "./solution3.replay"},
+         at + "./solution3.replay: No such file or directory"},
+        {"the folder above", {"--replay", ".."}, at + "..: a folder, not a replay file"},
         {"a wrong version", {"--replay", "version.replay"},
          at + "version.replay: line 1: format version '7'; this game reads version 2"},
         {"a recording of the first format", {"--replay", "old.replay"},
@@ -236,6 +242,37 @@ TEST_F(ReplayE2E, ACrackPressMovedOneFrameIsCaughtAtTheNextCheckpoint)
     EXPECT_EQ(readText(dir.path() + "/moved.err"), "tremorant: " + moved + ": stage " + std::to_string(STAGE) +
                                                        " diverged at the checkpoint of frame " +
                                                        std::to_string(checkpoint) + "\n");
+}
+
+// A bare name that the working directory lacks is one of the data folder's
+// replays, as an installed player names the solutions.
+TEST_F(ReplayE2E, ABareNameIsFoundInTheDataFolder)
+{
+    Game game(GAME_BINARY, dir.path(), dir.path() + "/bare.err",
+              join({"--replay", "solution1.replay", "--fast"}, SMALL_WINDOW));
+    EXPECT_EQ(game.waitForExit(REPLAY_SECONDS), 0);
+    EXPECT_EQ(readText(dir.path() + "/bare.err"), "");
+    EXPECT_NE(game.output().find("MAPA SUPERIOR"), std::string::npos) << "the stage was played";
+}
+
+// Esc in the middle of a recorded stage: the stages written so far stay,
+// and one line says that this one is not among them.
+TEST_F(ReplayE2E, EscInARecordedStageSaysItWasNotRecorded)
+{
+    const std::string run = dir.path() + "/run.replay";
+    Game game(GAME_BINARY, DATA, dir.path() + "/record.err", join({"--record", run}, SMALL_WINDOW));
+    Window w = screen.waitForWindow(TITLE, 60);
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(game.waitForOutput("|||              CONTROLES              |||", 60)) << game.output();
+    screen.press(w, XK_Return);
+    bool started = game.waitForOutput("MAPA SUPERIOR..................OK", 60);
+    screen.release(XK_Return);
+    ASSERT_TRUE(started) << game.output();
+    screen.tap(w, XK_Escape, 100);
+    EXPECT_EQ(game.waitForExit(20), 0);
+    EXPECT_EQ(readText(dir.path() + "/record.err"),
+              "tremorant: " + run + ": the unfinished stage 1 was not recorded\n");
+    EXPECT_EQ(readText(run).find("stage "), std::string::npos) << readText(run);
 }
 
 // Status 0 means "played as recorded": a replay stopped before its end says so.

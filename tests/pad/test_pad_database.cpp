@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,11 +60,26 @@ protected:
     void TearDown() override
     {
         unsetenv("SDL_GAMECONTROLLERCONFIG");
+        restoreVariable("XDG_CONFIG_HOME", savedConfig ? savedConfig->c_str() : nullptr);
+        restoreVariable("HOME", savedHome ? savedHome->c_str() : nullptr);
         remove("gamecontrollerdb.txt");
         EXPECT_EQ("", reopenPads());
     }
+    static std::optional<std::string> variable(const char *name)
+    {
+        const char *value = getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    static void restoreVariable(const char *name, const char *value)
+    {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
     TempDir dir;
     std::string oddGuid, envGuid;
+    const std::optional<std::string> savedConfig = variable("XDG_CONFIG_HOME"), savedHome = variable("HOME");
 };
 
 } // namespace
@@ -124,6 +141,46 @@ TEST_F(PadDatabase, FileAndVariableMapUnknownPads)
     }
     frame();
     EXPECT_EQ(0, gamepadCount());
+}
+
+// The player's own file, where the variables put it, is read after the data
+// folder's: its mapping of the same pad wins, and its damaged lines are
+// named by its path.
+TEST_F(PadDatabase, ThePlayersFileComesAfterTheDataFolders)
+{
+    std::ofstream(dir.path() + "/gamecontrollerdb.txt", std::ios::binary) << oddGuid << ",Odd Pad,a:b3,\n";
+    const std::string home = dir.path() + "/home", config = dir.path() + "/config";
+    const struct {
+        const char *what;
+        const char *xdgConfigHome; // null: unset
+        std::string file;          // the player's file
+    } cases[] = {
+        {"XDG_CONFIG_HOME", config.c_str(), config + "/tremorant/gamecontrollerdb.txt"},
+        {"no XDG_CONFIG_HOME", nullptr, home + "/.config/tremorant/gamecontrollerdb.txt"},
+        {"a relative XDG_CONFIG_HOME", "config", home + "/.config/tremorant/gamecontrollerdb.txt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directories(std::filesystem::path(c.file).parent_path());
+        std::ofstream(c.file, std::ios::binary) << "damaged\n" << oddGuid << ",Odd Pad,a:b5,\n";
+        restoreVariable("XDG_CONFIG_HOME", c.xdgConfigHome);
+        setenv("HOME", home.c_str(), 1);
+        EXPECT_EQ("tremorant: " + c.file +
+                      " line 1: no GUID of 32 hexadecimal digits before the first comma; line skipped\n",
+                  reopenPads());
+        beginPlay(FIELD);
+        {
+            UnknownPad odd("Odd Pad");
+            odd.press(3);
+            frame();
+            EXPECT_FALSE(spacePressed) << "the data folder's button";
+            odd.press(5);
+            frame();
+            EXPECT_TRUE(spacePressed) << "the player's button";
+        }
+        frame();
+        std::filesystem::remove(c.file);
+    }
 }
 
 // A file beyond 8 MB (the real database is well under one) is not read at

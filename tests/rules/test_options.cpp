@@ -165,11 +165,18 @@ TEST(Options, HelpAndVersionAnswerOnStandardOutput)
     Parsed help = parse({"-display", ":3", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"-h"}, {"-iconic", "-h", "--fullscreen"}, {"--mute", "-h"}}) {
+        Parsed h = parse(args);
+        EXPECT_EQ(h.status, 0) << args.size();
+        EXPECT_EQ(h.out, help.out) << "-h is --help";
+        EXPECT_EQ(h.err, "");
+    }
     EXPECT_EQ(help.out.rfind("Usage: tremorant [OPTION]... [TOOLKIT OPTION]...\n", 0), 0u) << help.out;
     // Every option the parser takes, the toolkit's main ones and every key.
     for (const char *piece : {"  --fullscreen ", "  --record FILE ", "  --replay FILE ", "  --fast ", "  --mute ",
-                              "  --volume PERCENT ", "  --music PERCENT ", "\n  m ", "  --help ",
-                              "  --version ", "  -display DISPLAY ", "  -geometry WxH+X+Y ", "\nControls:\n",
+                              "  --volume PERCENT ", "  --music PERCENT ", "\n  m ",
+                              "  --version ", "  -h, --help ", "  -display DISPLAY ", "  -geometry WxH+X+Y ", "\nControls:\n",
                               "w/s or up/down", "a/d or left/right", "r (held)", "space", "\n  v ", "z/x", "Enter",
                               "Esc"})
         EXPECT_NE(help.out.find(piece), std::string::npos) << piece;
