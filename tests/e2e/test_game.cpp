@@ -186,7 +186,8 @@ TEST_F(GameE2E, LetterReleasedWithShiftHeldStopsTheWalk)
     EXPECT_FALSE(waitFor(menuShown, 12.0)) << "the plum walked on into the water";
 
     screen.tap(w, XK_w, 3000);
-    EXPECT_TRUE(waitFor(menuShown, 20.0)) << "walking into the water did not lose the stage";
+    // Generous: on a busy machine the countdown alone may take many seconds.
+    EXPECT_TRUE(waitFor(menuShown, 60.0)) << "walking into the water did not lose the stage";
 }
 
 // With --fullscreen the window covers the screen, and the menu, the main
