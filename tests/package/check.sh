@@ -81,10 +81,16 @@ control() {
 }
 check "control fields: section games, dependencies (GLUT, OpenAL) found, maintainer and description" control
 
+# Debian's hardening (checked functions, read-only relocations bound at
+# start) shows as information tags when it is missing.
 lint() {
-    lintian --fail-on error "$deb" > "$work/lintian" 2>&1
+    lintian --fail-on error,warning -I "$deb" > "$work/lintian" 2>&1
+    if grep -q 'hardening-' "$work/lintian"; then
+        grep 'hardening-' "$work/lintian"
+        return 1
+    fi
 }
-check "lintian reports no error" lint
+check "lintian reports no error, warning or hardening tag" lint
 grep -v 'root privileges' "$work/lintian" | sed 's/^/    lintian: /'
 
 root="$work/root"
