@@ -73,7 +73,9 @@ int generate(const std::string &stagesDir, const std::string &soundsDir, const s
             return 2;
         }
     }
-    if (!writeWorldTextures(outDir, error) || !writeModels(outDir, error) || !writeSounds(outDir, sounds, error)) {
+    // The icons go to data/ too, where the game gives them to its window.
+    if (!writeWorldTextures(outDir, error) || !writeModels(outDir, error) || !writeSounds(outDir, sounds, error) ||
+        !writeIcons(outDir, error)) {
         err << error << "\n";
         return 2;
     }
@@ -81,8 +83,8 @@ int generate(const std::string &stagesDir, const std::string &soundsDir, const s
         err << error << "\n";
         return 1;
     }
-    out << "makedata: " << STAGE_COUNT << " stages with their solutions, 8 textures, 5 models and " << SOUND_COUNT
-        << " sound clips written to " << outDir << "\n";
+    out << "makedata: " << STAGE_COUNT << " stages with their solutions, 8 textures, 5 models, " << SOUND_COUNT
+        << " sound clips and " << sizeof ICON_SIZES / sizeof ICON_SIZES[0] << " icons written to " << outDir << "\n";
     return 0;
 }
 
