@@ -123,6 +123,19 @@ protected:
         if (!screen.display())
             GTEST_SKIP() << "no X display";
     }
+    // Waits for the game's menu and starts stage 1 from it: the window, or
+    // 0 when the menu or the stage does not come.
+    Window startStageOne(Game &game)
+    {
+        Window w = screen.waitForWindow(TITLE, 60);
+        if (!w || !game.waitForOutput("|||              CONTROLES              |||", 60))
+            return 0;
+        // Held until the stage starts: the first frames can be slow in coming.
+        screen.press(w, XK_Return);
+        bool started = game.waitForOutput("MAPA SUPERIOR..................OK", 60);
+        screen.release(XK_Return);
+        return started ? w : 0;
+    }
     static Desktop *desktop;
     Desktop &screen = *desktop;
     TempDir dir;
@@ -162,14 +175,8 @@ TEST_F(ReplayE2E, ARunRecordedThroughRealKeysPlaysBackWhateverTheKeyboardDoes)
     const std::string run = dir.path() + "/run.replay";
     {
         Game game(GAME_BINARY, dir.path(), dir.path() + "/record.err", join({"--record", run}, SMALL_WINDOW));
-        Window w = screen.waitForWindow(TITLE, 60);
-        ASSERT_NE(w, 0u);
-        ASSERT_TRUE(game.waitForOutput("|||              CONTROLES              |||", 60)) << game.output();
-        // Held until the stage starts: the first frames can be slow in coming.
-        screen.press(w, XK_Return);
-        bool started = game.waitForOutput("MAPA SUPERIOR..................OK", 60);
-        screen.release(XK_Return);
-        ASSERT_TRUE(started) << game.output();
+        Window w = startStageOne(game);
+        ASSERT_NE(w, 0u) << game.output();
         screen.tap(w, XK_v, 500);
         screen.tap(w, XK_d, 500);
         screen.press(w, XK_r);
@@ -261,13 +268,8 @@ TEST_F(ReplayE2E, EscInARecordedStageSaysItWasNotRecorded)
 {
     const std::string run = dir.path() + "/run.replay";
     Game game(GAME_BINARY, DATA, dir.path() + "/record.err", join({"--record", run}, SMALL_WINDOW));
-    Window w = screen.waitForWindow(TITLE, 60);
-    ASSERT_NE(w, 0u);
-    ASSERT_TRUE(game.waitForOutput("|||              CONTROLES              |||", 60)) << game.output();
-    screen.press(w, XK_Return);
-    bool started = game.waitForOutput("MAPA SUPERIOR..................OK", 60);
-    screen.release(XK_Return);
-    ASSERT_TRUE(started) << game.output();
+    Window w = startStageOne(game);
+    ASSERT_NE(w, 0u) << game.output();
     screen.tap(w, XK_Escape, 100);
     EXPECT_EQ(game.waitForExit(20), 0);
     EXPECT_EQ(readText(dir.path() + "/record.err"),
