@@ -6,11 +6,12 @@
 
 namespace fs = std::filesystem;
 
+// The build names the places it knows of; one it leaves out is not tried.
 #ifndef TREMORANT_DATA_FROM_BINDIR
-#define TREMORANT_DATA_FROM_BINDIR "../share/games/tremorant"
+#define TREMORANT_DATA_FROM_BINDIR ""
 #endif
 #ifndef TREMORANT_INSTALL_DATADIR
-#define TREMORANT_INSTALL_DATADIR "/usr/local/share/games/tremorant"
+#define TREMORANT_INSTALL_DATADIR ""
 #endif
 #ifndef TREMORANT_BUILD_DIR
 #define TREMORANT_BUILD_DIR ""
