@@ -1,7 +1,8 @@
 // The small layer under everything that the operating system provides:
 // a millisecond sleep, a modal message box, the size of an open file, the
-// console's line ends, a quiet error stream and the program's own path. Only here does code
-// differ between systems.
+// console's line ends, a quiet error stream, the program's own path, and
+// the console and its start-up failures where a program may start without
+// one. Only here does code differ between systems.
 #ifndef TREMORANT_PLATFORM_H
 #define TREMORANT_PLATFORM_H
 
@@ -38,5 +39,20 @@ void platformRestoreErrorStream(int saved);
 // Makes standard output and error write "\n" as it is, where the system
 // would otherwise turn it into "\r\n".
 void platformUntranslatedConsole();
+
+// Gives standard output and error a console where the system starts the
+// program without one (Windows, for a program with windows of its own):
+// a stream already open on a file, a pipe or a console is kept, a missing
+// one goes to the console of the program that started this one, and to
+// nowhere when there is none. Called first of all.
+void platformAttachConsole();
+
+// Ends the start-up, the steps before the window opens. Where the error
+// stream had nowhere to go, it was held until now: when status is not 0,
+// the start-up failed, and what it wrote there is shown in a message box
+// titled "TREMORANT II", for a player who started the program without a
+// console to see why it ends. The error stream goes nowhere from then on.
+// Returns status, for main to end with.
+int platformEndStartup(int status);
 
 #endif

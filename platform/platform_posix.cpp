@@ -64,6 +64,17 @@ void platformUntranslatedConsole()
 {
 }
 
+// A POSIX program always has its standard streams, pointed wherever its
+// starter chose: the start-up's lines are already where they belong.
+void platformAttachConsole()
+{
+}
+
+int platformEndStartup(int status)
+{
+    return status;
+}
+
 std::string platformExecutablePath()
 {
     char path[4096];

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
+#include <string>
 #include <sys/stat.h>
 
 void platformSleep(int milliseconds)
@@ -58,6 +59,104 @@ void platformUntranslatedConsole()
 {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+}
+
+// The read end of the pipe the error stream writes into while it is held;
+// null when it is not.
+static HANDLE heldErrors = nullptr;
+
+// Whether stream writes to a file, a pipe or a console handed over by the
+// program that started this one.
+static bool streamIsOpen(FILE *stream)
+{
+    HANDLE handle = (HANDLE)_get_osfhandle(_fileno(stream));
+    return handle && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// Makes stream write to descriptor fd, which it takes over. A stream the
+// program was not handed may have no descriptor at all (wine's C library
+// gives it -2, and its freopen refuses such a stream), so it takes fd as
+// its own.
+static void pointStream(FILE *stream, int fd)
+{
+    if (fd < 0)
+        return;
+    if (_fileno(stream) < 0) {
+        stream->_file = fd;
+        return;
+    }
+    _dup2(fd, _fileno(stream));
+    _close(fd);
+}
+
+// Points stream at the console; false when there is none, and it goes to NUL.
+static bool pointAtConsole(FILE *stream)
+{
+    const int console = _open("CONOUT$", _O_WRONLY);
+    pointStream(stream, console >= 0 ? console : _open("NUL", _O_WRONLY));
+    return console >= 0;
+}
+
+// The start-up writes a few lines at most, which the pipe holds without
+// blocking until platformEndStartup reads them.
+static void holdErrors()
+{
+    HANDLE writeEnd;
+    if (!CreatePipe(&heldErrors, &writeEnd, nullptr, 65536)) {
+        heldErrors = nullptr;
+        return;
+    }
+    const int pipe = _open_osfhandle((intptr_t)writeEnd, _O_WRONLY);
+    if (pipe < 0)
+        CloseHandle(writeEnd);
+    pointStream(stderr, pipe);
+}
+
+// Built for the GUI subsystem, the game opens no console window of its own
+// beside its window. Started from cmd, it is handed no streams unless they
+// are redirected, and writes to cmd's console once attached to it.
+void platformAttachConsole()
+{
+    const bool output = streamIsOpen(stdout), errors = streamIsOpen(stderr);
+    if (output && errors)
+        return;
+    AttachConsole(ATTACH_PARENT_PROCESS);
+    if (!output)
+        pointAtConsole(stdout);
+    if (!errors && !pointAtConsole(stderr))
+        holdErrors();
+}
+
+// What the held error stream wrote, without the last line's end.
+static std::string heldText()
+{
+    fflush(stderr);
+    std::string text;
+    DWORD available = 0, read = 0;
+    if (PeekNamedPipe(heldErrors, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+        text.resize(available);
+        if (!ReadFile(heldErrors, &text[0], available, &read, nullptr))
+            read = 0;
+        text.resize(read);
+    }
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+int platformEndStartup(int status)
+{
+    if (!heldErrors)
+        return status;
+    const std::string text = heldText();
+    const int pipe = platformSilenceErrorStream();
+    if (pipe >= 0)
+        _close(pipe);
+    CloseHandle(heldErrors);
+    heldErrors = nullptr;
+    if (status != 0 && !text.empty())
+        platformMessageBox(text.c_str(), "TREMORANT II");
+    return status;
 }
 
 // The path may exceed MAX_PATH; the buffer grows until it holds it whole.

@@ -45,16 +45,18 @@ static void onKeyDownOrSound(unsigned char key, int x, int y)
 
 int main(int argc, char **argv)
 {
+    platformAttachConsole();
     platformUntranslatedConsole();
     int status = parseOptions(&argc, argv);
     if (status != OPTIONS_PLAY)
-        return status;
+        return platformEndStartup(status);
     anchorOptionFiles();
     if (!enterDataFolder(platformExecutablePath(), builtInDataPlaces))
-        return 1;
+        return platformEndStartup(1);
     // A bare FILE name may name one of the data folder's replays.
     if (!replayOpenFiles())
-        return 2;
+        return platformEndStartup(2);
+    platformEndStartup(0);
     // The toolkit takes its own options out of argv.
     const std::vector<char *> toolkitOptions(argv, argv + argc);
     glutInit(&argc, argv);

@@ -139,6 +139,9 @@ play() {
 
 unzip -q "$zip" -d "$work/zip"
 folder=$(ls -d "$work/zip"/*/)
+# A GUI program, which a double click starts without a console window.
+x86_64-w64-mingw32-objdump -p "$folder/tremorant.exe" | grep -q '^Subsystem[[:space:]]*00000002[[:space:]]*(Windows GUI)$' ||
+    fail "tremorant.exe is not built for the GUI subsystem"
 # The Windows game starts as a player's double click starts it, in its own
 # folder, and finds data/ beside itself.
 play linux "$folder/data" "$linux_game"
@@ -151,6 +154,19 @@ cmp "$work/linux.err" "$work/windows-own.err" || fail "the error stream's bytes 
 differing=$(compare -metric AE -fuzz 10% "$work/linux.png" "$work/windows.png" null: 2>&1) || true
 echo "menu picture: $differing pixels differ from the Linux build's"
 [ "$differing" -le 500 ] 2> /dev/null || fail "the menu's picture differs from Linux's"
+
+# Started from cmd, the game prints on cmd's console what the Linux build
+# prints. Windows hands a GUI program none of cmd's console streams, wine
+# hands it all of them: sent to handles that cmd does not have, they are
+# missing as on Windows, and the game writes only through the console it
+# attaches to. A terminal gives cmd that console, which draws on it what
+# the game wrote, with carriage returns and its cursor's escape sequences.
+"$linux_game" --help > "$work/linux-help.out"
+(cd "$folder" && exec timeout 120 script -qec "stty cols 200 rows 60; wine cmd /c 'tremorant.exe --help 1>&3 2>&4'" \
+    /dev/null < /dev/null > "$work/cmd-help.raw") || fail "tremorant --help from cmd ended with status $?"
+sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g; s/\r//g' "$work/cmd-help.raw" > "$work/cmd-help.out"
+cmp "$work/linux-help.out" "$work/cmd-help.out" || fail "tremorant --help on cmd's console differs from Linux's"
+echo "started from cmd, the game prints on its console as on Linux"
 
 # Replays: session $1 plays back file $2 (a path from folder $3) with the
 # game that follows, without pauses; it must play as recorded (status 0)
@@ -275,4 +291,21 @@ sleep 0.3
 tap Escape
 wait_exit 20 || fail "Esc did not end the game after the boxes"
 [ "$status" = 0 ] || fail "the game ended with status $status after the boxes"
+
+# Started without a console, as a double click starts it (wine's start
+# hands the game no streams), in a folder without data beside it: the line
+# that the game prints on a console shows in a box, and the game ends with
+# status 1 once the box is closed. wine's msgbox channel tells the box's
+# text. The folders tried are the working one and data\ beside the game.
+mkdir "$work/nodata"
+cp "$folder/tremorant.exe" "$work/nodata/"
+start nodata "$work/nodata" env WINEDEBUG=trace+msgbox wine start /wait /unix "$work/nodata/tremorant.exe"
+close_box "TREMORANT II"
+wait_exit 30 || fail "without data the game did not end after its box"
+[ "$status" = 1 ] || fail "without data the game ended with status $status"
+nodata=$(winepath -w "$work/nodata")
+shown=$(sed -n 's/^.*:trace:msgbox:MSGBOX_OnInit L"\(.*\)"$/\1/p' "$work/nodata.err" | sed 's/\\\\/\\/g')
+[ "$shown" = "tremorant: no game data in $nodata, $nodata\\data; install the game or start it in its data folder" ] ||
+    fail "without data the box reads: $shown"
+echo "without a console or data, the game says why in a box"
 echo "Windows tests passed."
