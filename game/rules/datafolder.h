@@ -12,6 +12,8 @@
 //   1. the data folder relative to the executable (moved prefixes work);
 //   2. the data folder of the install prefix the program was built for;
 //   3. for the executable in the build tree, the source tree's data/.
+// The Windows build knows only the first, data\ beside the exe: the other
+// two are paths of the machine that built it.
 #ifndef TREMORANT_DATAFOLDER_H
 #define TREMORANT_DATAFOLDER_H
 
