@@ -21,13 +21,13 @@ namespace {
 
 // ---- What each event sounds like ----
 
-struct ClipSpec {
+struct EventSound {
     const char *file; // nullptr: the event makes no sound of its own
     bool placed;      // heard from where it happens, or the same everywhere
     float gain;
 };
 
-const ClipSpec clipOfEvent[EVENT_KINDS] = {
+const EventSound clipOfEvent[EVENT_KINDS] = {
     {"menu_move.ogg", false, 0.5f},   // EVENT_MENU_MOVE
     {"menu_set.ogg", false, 0.6f},    // EVENT_MENU_SET
     {"stage_start.ogg", false, 0.8f}, // EVENT_STAGE_START
@@ -94,9 +94,9 @@ Clock::time_point crackRunEnd;
 
 // ---- Loading ----
 
-std::vector<std::string> unreadable;
-
-ALuint loadBuffer(const char *file)
+// A buffer of the file's sound, or 0 when it cannot be read; then the file
+// and the reason join unreadable.
+ALuint loadBuffer(const char *file, std::vector<std::string> &unreadable)
 {
     Pcm pcm;
     std::string error;
@@ -113,10 +113,11 @@ ALuint loadBuffer(const char *file)
 
 void loadClips()
 {
+    std::vector<std::string> unreadable;
     for (int kind = 0; kind < EVENT_KINDS; kind++)
-        clipBuffer[kind] = clipOfEvent[kind].file ? loadBuffer(clipOfEvent[kind].file) : 0;
-    musicBuffer[0] = loadBuffer(MENU_MUSIC);
-    musicBuffer[1] = loadBuffer(PLAY_MUSIC);
+        clipBuffer[kind] = clipOfEvent[kind].file ? loadBuffer(clipOfEvent[kind].file, unreadable) : 0;
+    musicBuffer[0] = loadBuffer(MENU_MUSIC, unreadable);
+    musicBuffer[1] = loadBuffer(PLAY_MUSIC, unreadable);
     if (!unreadable.empty())
         fprintf(stderr, "tremorant: %d sound file%s cannot be read, the first %.200s; those sounds are silent\n",
                 (int)unreadable.size(), unreadable.size() > 1 ? "s" : "", unreadable[0].c_str());
@@ -162,14 +163,14 @@ ALuint freeEffectSource()
 
 void play(const GameEvent &e)
 {
-    const ClipSpec &spec = clipOfEvent[e.kind];
+    const EventSound &sound = clipOfEvent[e.kind];
     if (!clipBuffer[e.kind])
         return;
     ALuint source = freeEffectSource();
     alSourcei(source, AL_BUFFER, (ALint)clipBuffer[e.kind]);
-    alSourcef(source, AL_GAIN, spec.gain);
-    alSourcei(source, AL_SOURCE_RELATIVE, spec.placed ? AL_FALSE : AL_TRUE);
-    if (spec.placed)
+    alSourcef(source, AL_GAIN, sound.gain);
+    alSourcei(source, AL_SOURCE_RELATIVE, sound.placed ? AL_FALSE : AL_TRUE);
+    if (sound.placed)
         alSource3f(source, AL_POSITION, e.x, e.y, e.z);
     else
         alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);

@@ -11,12 +11,12 @@
 
 #include "events.h"
 #include "frames.h"
+#include "oggclip.h"
 #include "random.h"
 #include "replay_file.h"
 #include "reset.h"
 #include "stage.h"
 #include "state.h"
-#include "vorbis.h"
 
 namespace {
 
@@ -150,16 +150,16 @@ bool readWave(const std::string &path, Recording *recording, std::string *error)
 
 std::vector<float> clipAt(const std::string &oggPath, int rate)
 {
-    Pcm pcm;
-    std::string error;
+    OggClip decoded;
     std::vector<float> clip;
-    if (!decodeOggFile(oggPath.c_str(), &pcm, &error) || pcm.channels != 1 || rate <= 0)
+    if (!decodeOgg(oggPath, decoded) || decoded.channels != 1 || rate <= 0)
         return clip;
-    const double step = (double)pcm.rate / rate;
-    for (double at = 0; at + 1 < (double)pcm.samples.size(); at += step) {
+    const std::vector<float> &in = decoded.samples;
+    const double step = (double)decoded.rate / rate;
+    for (double at = 0; at + 1 < (double)in.size(); at += step) {
         size_t i = (size_t)at;
         double t = at - (double)i;
-        clip.push_back((float)((pcm.samples[i] * (1 - t) + pcm.samples[i + 1] * t) / 32768.0));
+        clip.push_back((float)(in[i] * (1 - t) + in[i + 1] * t));
     }
     return clip;
 }
