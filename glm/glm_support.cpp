@@ -4,13 +4,14 @@
 #include "platform.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 void glmAssertFailed(const char *expression, int line)
 {
@@ -125,18 +126,6 @@ char *glmFirstWord(const char *text, size_t length)
     return glmStrndup(word, wordLength);
 }
 
-// A decimal number too large or too small for a float: scanf gives infinity
-// or zero, from_chars gives nothing.
-static float outOfRange(const char *start, const char *stop)
-{
-    bool negative = *start == '-';
-    for (const char *p = start; p + 1 < stop; p++) {
-        if ((*p == 'e' || *p == 'E') && p[1] == '-')
-            return negative ? -0.0f : 0.0f;
-    }
-    return negative ? -HUGE_VALF : HUGE_VALF;
-}
-
 // The common short decimal ("-0.123456", "12.5", "3e-2"): up to 15
 // digits, divided by a power of ten up to 10^22 (glmDecimalToFloat), or a
 // mantissa up to 2^24 times one up to 10^10 (two exact floats, so their
@@ -189,6 +178,83 @@ static bool shortDecimal(const char *p, const char *end, float *value, const cha
     return true;
 }
 
+// ---- Numbers that are not short decimals ----
+
+static bool isDigitOf(char c, bool hex)
+{
+    return (unsigned)(c - '0') <= 9 || (hex && (unsigned)((c | 0x20) - 'a') <= 5);
+}
+
+static const char *skipDigits(const char *p, const char *end, bool hex)
+{
+    while (p < end && isDigitOf(*p, hex))
+        p++;
+    return p;
+}
+
+// Whether [p, end) starts with word, in any case.
+static bool startsWithWord(const char *p, const char *end, const char *word)
+{
+    for (; *word; word++, p++) {
+        if (p >= end || (*p | 0x20) != *word)
+            return false;
+    }
+    return true;
+}
+
+// The end of the number at p: "inf", "infinity", "nan", "nan(chars)" or
+// digits with at most one point, then an exponent (e, or p for hexadecimal
+// digits) where digits follow it; p itself where there is none.
+static const char *numberEnd(const char *p, const char *end, bool hex)
+{
+    const char *start = p;
+    if (p < end && *p == '-')
+        p++;
+    if (startsWithWord(p, end, "inf"))
+        return p + (startsWithWord(p, end, "infinity") ? 8 : 3);
+    if (startsWithWord(p, end, "nan")) {
+        p += 3;
+        const char *q = p < end && *p == '(' ? p + 1 : end;
+        while (q < end && (isalnum((unsigned char)*q) || *q == '_'))
+            q++;
+        return q < end && *q == ')' ? q + 1 : p;
+    }
+    const char *digits = p;
+    p = skipDigits(p, end, hex);
+    bool any = p > digits;
+    if (p < end && *p == '.') {
+        const char *fraction = p + 1;
+        const char *after = skipDigits(fraction, end, hex);
+        any = any || after > fraction;
+        p = after;
+    }
+    if (!any)
+        return start;
+    if (p < end && (*p | 0x20) == (hex ? 'p' : 'e')) {
+        const char *q = p + 1;
+        if (q < end && (*q == '-' || *q == '+'))
+            q++;
+        if (q < end && (unsigned)(*q - '0') <= 9)
+            p = skipDigits(q, end, false);
+    }
+    return p;
+}
+
+// The float nearest to the number that numberEnd found in [p, stop), a
+// hexadecimal one written without its "0x", read by the C library from a
+// copy that ends where the number does: too large a number gives infinity,
+// too small one zero, each with its sign.
+static float readNumber(const char *p, const char *stop, bool hex)
+{
+    bool negative = *p == '-';
+    const char *digits = p + negative;
+    bool word = (*digits | 0x20) == 'i' || (*digits | 0x20) == 'n';
+    std::string text(hex && !word ? "0x" : "");
+    text.append(digits, stop);
+    float magnitude = strtof(text.c_str(), nullptr);
+    return negative ? -magnitude : magnitude;
+}
+
 bool glmScanFloat(GLMscan *s, float *value)
 {
     glmSkipSpace(s);
@@ -200,22 +266,23 @@ bool glmScanFloat(GLMscan *s, float *value)
         if (p < s->end && *p == '-')
             return false;
     }
-    float parsed = 0.0f;
-    std::from_chars_result r;
+    // scanf reads hexadecimal reals too.
     bool negative = p < s->end && *p == '-';
     const char *hex = p + negative;
-    if (s->end - hex > 2 && hex[0] == '0' && (hex[1] == 'x' || hex[1] == 'X') &&
-        (r = std::from_chars(hex + 2, s->end, parsed, std::chars_format::hex)).ec == std::errc()) {
-        // scanf reads hexadecimal reals too; from_chars wants them without "0x".
-        *value = negative ? -parsed : parsed;
-        s->p = r.ptr;
-        return true;
+    if (s->end - hex > 2 && hex[0] == '0' && (hex[1] == 'x' || hex[1] == 'X')) {
+        const char *stop = numberEnd(hex + 2, s->end, true);
+        if (stop > hex + 2) {
+            float parsed = readNumber(hex + 2, stop, true);
+            *value = negative ? -parsed : parsed;
+            s->p = stop;
+            return true;
+        }
     }
-    r = std::from_chars(p, s->end, parsed, std::chars_format::general);
-    if (r.ec == std::errc::invalid_argument)
+    const char *stop = numberEnd(p, s->end, false);
+    if (stop == p)
         return false;
-    *value = r.ec == std::errc::result_out_of_range ? outOfRange(p, r.ptr) : parsed;
-    s->p = r.ptr;
+    *value = readNumber(p, stop, false);
+    s->p = stop;
     return true;
 }
 
