@@ -7,39 +7,38 @@
 #include <string>
 
 #include "holds.h"
+#include "pad_layout.h"
 
 namespace {
 
 struct Pad {
     SDL_GameController *controller;
     SDL_JoystickID id;
-    unsigned held;        // the flags this pad holds, bit f for KeyFlag f
-    bool stick[4];        // the left stick engaged up, down, left, right
+    PadHolds holds;
 };
 
-// The south button is space, the crack, and Enter, which confirms on the
-// menu; play reads no Enter and the menu no space. A press carried from the
-// menu into play does not crack: the crack's edge detection sees it in the
-// first play frame and waits for a release.
+// SDL's names of the logical buttons. Its triggers are axes, which hold
+// nothing.
 const struct {
-    SDL_GameControllerButton button;
-    KeyFlag flag;
-} buttonLayout[] = {
-    {SDL_CONTROLLER_BUTTON_A, FLAG_SPACE},
-    {SDL_CONTROLLER_BUTTON_A, FLAG_ENTER},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, FLAG_UP},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, FLAG_DOWN},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, FLAG_LEFT},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, FLAG_RIGHT},
-    {SDL_CONTROLLER_BUTTON_X, FLAG_RUN},
-    {SDL_CONTROLLER_BUTTON_Y, FLAG_V},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, FLAG_Z},
-    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, FLAG_X},
-    {SDL_CONTROLLER_BUTTON_START, FLAG_ENTER},
+    SDL_GameControllerButton sdl;
+    PadButton button;
+} sdlButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, PAD_SOUTH},
+    {SDL_CONTROLLER_BUTTON_B, PAD_EAST},
+    {SDL_CONTROLLER_BUTTON_X, PAD_WEST},
+    {SDL_CONTROLLER_BUTTON_Y, PAD_NORTH},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PAD_LEFT_SHOULDER},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PAD_RIGHT_SHOULDER},
+    {SDL_CONTROLLER_BUTTON_BACK, PAD_BACK},
+    {SDL_CONTROLLER_BUTTON_START, PAD_START},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, PAD_LEFT_STICK_PRESS},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, PAD_RIGHT_STICK_PRESS},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PAD_DPAD_UP},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PAD_DPAD_DOWN},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PAD_DPAD_LEFT},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PAD_DPAD_RIGHT},
+    {SDL_CONTROLLER_BUTTON_GUIDE, PAD_HOME},
 };
-
-// The stick's four directions, in the order of Pad::stick.
-const KeyFlag stickFlags[4] = {FLAG_UP, FLAG_DOWN, FLAG_LEFT, FLAG_RIGHT};
 
 const char databaseFile[] = "gamecontrollerdb.txt";
 // Real mapping lines are a few hundred bytes, the whole database well under
@@ -49,11 +48,6 @@ const long DATABASE_SIZE_MAX = 8L << 20;
 
 bool padsOn = false;
 Pad pads[PAD_SLOTS];
-
-int deviceOfSlot(int slot)
-{
-    return DEVICE_KEYBOARD + 1 + slot;
-}
 
 // ---- The controller database ----
 
@@ -164,7 +158,7 @@ std::string userDatabasePath()
 
 void letGoOfSlot(int slot)
 {
-    releaseDevice(deviceOfSlot(slot));
+    releaseDevice(deviceOfPadSlot(slot));
     if (pads[slot].controller)
         SDL_GameControllerClose(pads[slot].controller);
     pads[slot] = Pad();
@@ -211,40 +205,16 @@ void handlePlugging()
 
 // ---- Reading a pad ----
 
-// A stick direction engages at STICK_PRESS and lets go below STICK_RELEASE.
-bool stickEngaged(bool engaged, int amount)
+PadReading readingOf(SDL_GameController *controller)
 {
-    return engaged ? amount >= STICK_RELEASE : amount >= STICK_PRESS;
-}
-
-unsigned readStick(Pad &pad)
-{
-    int x = SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTX);
-    int y = SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTY);
-    const int amounts[4] = {-y, y, -x, x};
-    unsigned held = 0;
-    for (int d = 0; d < 4; d++) {
-        pad.stick[d] = stickEngaged(pad.stick[d], amounts[d]);
-        if (pad.stick[d])
-            held |= 1u << stickFlags[d];
+    PadReading reading;
+    for (const auto &entry : sdlButtons) {
+        if (SDL_GameControllerGetButton(controller, entry.sdl))
+            reading.buttons |= 1u << entry.button;
     }
-    return held;
-}
-
-void readPad(int slot)
-{
-    Pad &pad = pads[slot];
-    unsigned held = readStick(pad);
-    for (const auto &entry : buttonLayout) {
-        if (SDL_GameControllerGetButton(pad.controller, entry.button))
-            held |= 1u << entry.flag;
-    }
-    for (int flag = 0; flag < KEY_FLAG_COUNT; flag++) {
-        unsigned bit = 1u << flag;
-        if ((held ^ pad.held) & bit)
-            holdKeyFlag(deviceOfSlot(slot), (KeyFlag)flag, (held & bit) != 0);
-    }
-    pad.held = held;
+    reading.stickX = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
+    reading.stickY = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY);
+    return reading;
 }
 
 } // namespace
@@ -274,7 +244,7 @@ void gamepadPoll()
         if (pads[slot].controller && !SDL_GameControllerGetAttached(pads[slot].controller))
             letGoOfSlot(slot);
         if (pads[slot].controller)
-            readPad(slot);
+            applyPadReading(slot, pads[slot].holds, readingOf(pads[slot].controller));
     }
 }
 
