@@ -1,8 +1,7 @@
-// Linux and other POSIX systems.
+// Linux and other POSIX systems, browsers among them (the message box is
+// a file of its own for each).
 #include "platform.h"
-#include "platform_system.h"
 
-#include <SDL2/SDL.h>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -19,13 +18,6 @@ void platformSleep(int milliseconds)
     left.tv_nsec = (long)(milliseconds % 1000) * 1000000L;
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
-}
-
-void systemMessageBox(const char *text, const char *title)
-{
-    const char *display = getenv("DISPLAY");
-    if (display && *display)
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
 }
 
 long long platformFileSize(FILE *file)

@@ -11,7 +11,7 @@
 #include "gamepad.h"
 #include "lighting.h"
 #include "menu.h"
-#include "platform.h"
+#include "pace.h"
 #include "random.h"
 #include "replay.h"
 #include "scene.h"
@@ -94,28 +94,52 @@ static void setDrawingArea(int width, int height)
     setViewport(0, width, 0, height);
 }
 
-void mainRender()
+// The play view, whose camera also advances the queued turn.
+static void drawPlay()
+{
+    setDrawingArea(windowWidth, windowHeight);
+    renderScene();
+    setDrawingArea(windowWidth / 5, windowHeight / 5);
+    renderMinimap();
+}
+
+// One frame of menu or play. Where the pace runs several frames between
+// two pictures, those not drawn still advance the queued turn.
+static void runFrame(bool drawn)
 {
     gamepadPoll();
     replayFrameBegin();
     if (onMenu) {
         updateMenu();
-        setDrawingArea(windowWidth, windowHeight);
-        renderMenu();
+        if (drawn) {
+            setDrawingArea(windowWidth, windowHeight);
+            renderMenu();
+        }
     } else {
         updateState();
         updateEnemiesState();
-        setDrawingArea(windowWidth, windowHeight);
-        renderScene();
-        setDrawingArea(windowWidth / 5, windowHeight / 5);
-        renderMinimap();
+        if (drawn)
+            drawPlay();
+        else
+            advanceQueuedTurn();
     }
     audioFrame();
     replayFrameEnd();
-    glFlush();
+}
+
+// A display call with no frame due draws nothing: the window keeps its
+// last picture, and a queued turn waits for the frame that draws it.
+void mainRender()
+{
+    int due = paceFramesDue();
+    if (due > 0) {
+        for (; due > 1; due--)
+            runFrame(false);
+        runFrame(true);
+        glFlush();
+    }
     glutPostRedisplay();
-    if (!replaySkipsSleep())
-        platformSleep(fpsSpeed);
+    paceFrameEnd();
 }
 
 void onWindowReshape(int x, int y)

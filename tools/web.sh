@@ -1,0 +1,28 @@
+#!/bin/sh
+# Builds the game as a web page with Debian's emscripten: index.html, its
+# script, its WebAssembly and its data in build-web/, which any static web
+# host serves as they are (the build's own files are in build-web-tree/).
+#   tools/web.sh           the page, in build-web/
+#   tools/web.sh --serve   the same, then serves it on http://127.0.0.1:8080/
+set -e
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/tools/deps.sh" web
+tree="$top/build-web-tree"
+page="$top/build-web"
+# The first build fills emscripten's cache of system libraries; Debian's
+# cache folder belongs to root, so an ordinary user gets one of their own.
+if [ ! -w /usr/share/emscripten/cache ]; then
+    export EM_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/emscripten"
+fi
+emcmake cmake -S "$top" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF > /dev/null
+cmake --build "$tree" --target tremorant -j"$(nproc)"
+rm -rf "$page"
+mkdir -p "$page"
+for f in index.html index.js index.wasm index.data; do
+    cp "$tree/$f" "$page/$f"
+done
+echo "The page is in $page ($(du -ck "$page"/* | tail -1 | cut -f1) KB)."
+if [ "${1:-}" = "--serve" ]; then
+    echo "Serving it on http://127.0.0.1:8080/ (Ctrl+C ends)."
+    exec python3 -m http.server --bind 127.0.0.1 --directory "$page" 8080
+fi

@@ -1,0 +1,387 @@
+// What the browser's emulation of fixed-function OpenGL lacks, refuses or
+// gets wrong, done so that the game's calls keep their desktop meaning:
+//   - WebGL has no GL_CLAMP, no numbered internal formats and no GLU
+//     mipmap builder; texture environment floats are ignored;
+//   - glLightf and glMaterialf are missing; gluLookAt leaves the matrix as
+//     it was;
+//   - there are no raster positions and no bitmap fonts: the text is drawn
+//     as textured quads, one screen pixel a font pixel, whose fragments
+//     pass or fail the same tests as glBitmap's.
+// The emulation lights every light as a directional one without
+// attenuation: see webLightf for what is kept.
+// glGenerateMipmap is declared among the extensions.
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <GL/glut.h>
+#include <cmath>
+#include <emscripten.h>
+
+#include "font.h"
+
+extern "C" {
+
+// ---- Textures ----
+
+void webTexParameteri(GLenum target, GLenum name, GLint value)
+{
+    if ((name == GL_TEXTURE_WRAP_S || name == GL_TEXTURE_WRAP_T) && value == GL_CLAMP)
+        value = GL_CLAMP_TO_EDGE;
+    glTexParameteri(target, name, value);
+}
+
+// WebGL wants the internal format to name the pixel format itself.
+static GLint namedInternalFormat(GLint internalFormat, GLenum format)
+{
+    switch (internalFormat) {
+    case 1: return GL_LUMINANCE;
+    case 2: return GL_LUMINANCE_ALPHA;
+    case 3: return GL_RGB;
+    case 4: return GL_RGBA;
+    default: return internalFormat ? internalFormat : (GLint)format;
+    }
+}
+
+void webTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+                   GLenum format, GLenum type, const void *pixels)
+{
+    glTexImage2D(target, level, namedInternalFormat(internalFormat, format), width, height, border, format, type,
+                 pixels);
+}
+
+void webTexEnvf(GLenum target, GLenum name, GLfloat value)
+{
+    glTexEnvi(target, name, (GLint)value);
+}
+
+static bool powerOfTwo(GLsizei n)
+{
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+// WebGL 1 makes mipmaps of power-of-two images only; any other image keeps
+// its one level and is sampled without mipmaps, as complete as it can be.
+GLint webBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsizei height, GLenum format,
+                        GLenum type, const void *pixels)
+{
+    webTexImage2D(target, 0, internalFormat, width, height, 0, format, type, pixels);
+    if (powerOfTwo(width) && powerOfTwo(height))
+        glGenerateMipmap(target);
+    else
+        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    return 0;
+}
+
+// ---- Lights, materials and the look-at matrix ----
+
+// The emulation lights every light as a directional one, without
+// attenuation. A positional light's attenuation is kept at one distance,
+// the light's from the origin of the coordinates it was placed in (the
+// middle of the scene where it hangs above it): its colours are scaled by
+// that attenuation, so the middle of the scene is as bright as on the
+// desktop. Elsewhere the brightness differs by how much nearer or farther
+// the light is, and by the light's angle, which is now the same everywhere.
+struct LightState {
+    GLfloat diffuse[4], specular[4], position[4];
+    GLfloat attenuation[3];  // constant, linear, quadratic
+};
+
+static LightState lights[8];
+
+static LightState *lightOf(GLenum light)
+{
+    static bool initialised;
+    if (!initialised) {
+        for (LightState &l : lights) {
+            l = LightState{{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 1, 0}, {1, 0, 0}};
+        }
+        // GL_LIGHT0 starts white.
+        for (int c = 0; c < 3; c++)
+            lights[0].diffuse[c] = lights[0].specular[c] = 1;
+        initialised = true;
+    }
+    return light >= GL_LIGHT0 && light < GL_LIGHT0 + 8 ? &lights[light - GL_LIGHT0] : nullptr;
+}
+
+static void sendAttenuatedColours(GLenum light, const LightState &l)
+{
+    double distance = 0;
+    if (l.position[3] != 0) {
+        for (int c = 0; c < 3; c++)
+            distance += (double)(l.position[c] / l.position[3]) * (l.position[c] / l.position[3]);
+        distance = std::sqrt(distance);
+    }
+    const double denominator = l.attenuation[0] + l.attenuation[1] * distance + l.attenuation[2] * distance * distance;
+    const double scale = l.position[3] != 0 && denominator > 0 ? 1 / denominator : 1;
+    GLfloat diffuse[4], specular[4];
+    for (int c = 0; c < 4; c++) {
+        diffuse[c] = c < 3 ? (GLfloat)(l.diffuse[c] * scale) : l.diffuse[c];
+        specular[c] = c < 3 ? (GLfloat)(l.specular[c] * scale) : l.specular[c];
+    }
+    glLightfv(light, GL_DIFFUSE, diffuse);
+    glLightfv(light, GL_SPECULAR, specular);
+}
+
+void webLightfv(GLenum light, GLenum name, const GLfloat *values)
+{
+    LightState *l = lightOf(light);
+    GLfloat *kept = !l                     ? nullptr
+                    : name == GL_DIFFUSE  ? l->diffuse
+                    : name == GL_SPECULAR ? l->specular
+                    : name == GL_POSITION ? l->position
+                                          : nullptr;
+    if (!kept) {
+        glLightfv(light, name, values);
+        return;
+    }
+    for (int c = 0; c < 4; c++)
+        kept[c] = values[c];
+    if (name == GL_POSITION)
+        glLightfv(light, name, values);
+    sendAttenuatedColours(light, *l);
+}
+
+void webLightf(GLenum light, GLenum name, GLfloat value)
+{
+    LightState *l = lightOf(light);
+    const int term = name == GL_CONSTANT_ATTENUATION ? 0
+                     : name == GL_LINEAR_ATTENUATION ? 1
+                     : name == GL_QUADRATIC_ATTENUATION ? 2
+                                                        : -1;
+    if (!l || term < 0)
+        return;
+    l->attenuation[term] = value;
+    sendAttenuatedColours(light, *l);
+}
+
+// The emulation always shades smoothly, which is the only model the game
+// asks for; it complains of the call itself.
+void webShadeModel(GLenum)
+{
+}
+
+void webMaterialf(GLenum face, GLenum name, GLfloat value)
+{
+    glMaterialfv(face, name, &value);
+}
+
+// The matrix of gluLookAt, column by column, multiplied onto the current one.
+void webLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble atX, GLdouble atY, GLdouble atZ, GLdouble upX,
+               GLdouble upY, GLdouble upZ)
+{
+    double f[3] = {atX - eyeX, atY - eyeY, atZ - eyeZ};
+    double fl = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+    if (fl == 0)
+        return;
+    for (double &c : f)
+        c /= fl;
+    double s[3] = {f[1] * upZ - f[2] * upY, f[2] * upX - f[0] * upZ, f[0] * upY - f[1] * upX};
+    double sl = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+    if (sl == 0)
+        return;
+    for (double &c : s)
+        c /= sl;
+    const double u[3] = {s[1] * f[2] - s[2] * f[1], s[2] * f[0] - s[0] * f[2], s[0] * f[1] - s[1] * f[0]};
+    const GLfloat m[16] = {(GLfloat)s[0], (GLfloat)u[0], (GLfloat)-f[0], 0,
+                           (GLfloat)s[1], (GLfloat)u[1], (GLfloat)-f[1], 0,
+                           (GLfloat)s[2], (GLfloat)u[2], (GLfloat)-f[2], 0,
+                           0,             0,             0,              1};
+    glMultMatrixf(m);
+    glTranslated(-eyeX, -eyeY, -eyeZ);
+}
+
+// ---- The current colour, which a raster position takes ----
+
+static GLfloat currentColour[4] = {1, 1, 1, 1};
+
+void webColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
+{
+    currentColour[0] = r;
+    currentColour[1] = g;
+    currentColour[2] = b;
+    currentColour[3] = a;
+    glColor4f(r, g, b, a);
+}
+
+void webColor3f(GLfloat r, GLfloat g, GLfloat b)
+{
+    webColor4f(r, g, b, 1);
+}
+
+void webColor3fv(const GLfloat *rgb)
+{
+    webColor4f(rgb[0], rgb[1], rgb[2], 1);
+}
+
+// ---- Raster position and bitmap text ----
+
+static struct {
+    bool valid;
+    double x, y, depth;  // window coordinates
+    GLfloat colour[4];
+} raster;
+
+// p = m * v for column-major 4 x 4 matrices.
+static void transform(const GLfloat *m, const double *v, double *p)
+{
+    for (int row = 0; row < 4; row++)
+        p[row] = m[row] * v[0] + m[4 + row] * v[1] + m[8 + row] * v[2] + m[12 + row] * v[3];
+}
+
+// As glRasterPos: the point through the modelview and projection matrices,
+// invalid outside the clip volume, then to the window through the viewport
+// and the depth range [0, 1]. The colour is the current one.
+void webRasterPos2i(GLint x, GLint y)
+{
+    GLfloat modelview[16], projection[16];
+    GLint viewport[4];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const double object[4] = {(double)x, (double)y, 0, 1};
+    double eye[4], clip[4];
+    transform(modelview, object, eye);
+    transform(projection, eye, clip);
+    const double w = clip[3];
+    raster.valid = w > 0 && std::fabs(clip[0]) <= w && std::fabs(clip[1]) <= w && std::fabs(clip[2]) <= w;
+    if (!raster.valid)
+        return;
+    raster.x = viewport[0] + (clip[0] / w + 1) * viewport[2] / 2;
+    raster.y = viewport[1] + (clip[1] / w + 1) * viewport[3] / 2;
+    raster.depth = (clip[2] / w + 1) / 2;
+    for (int c = 0; c < 4; c++)
+        raster.colour[c] = currentColour[c];
+}
+
+// Every glyph of the font in one white texture whose alpha is the glyph's
+// bits, glyph after glyph along rows of ATLAS_SIZE texels.
+enum { ATLAS_SIZE = 512 };
+
+struct AtlasCell {
+    int x, y;
+};
+
+static GLuint atlasTexture;
+static AtlasCell atlasCells[256];
+
+static bool glyphBit(const BitmapFont &font, const BitmapGlyph &glyph, int column, int row)
+{
+    const int rowBytes = (glyph.width + 7) / 8;
+    const unsigned char byte = font.bits[glyph.offset + row * rowBytes + column / 8];
+    return (byte >> (7 - column % 8)) & 1;
+}
+
+static void buildAtlas(const BitmapFont &font)
+{
+    static unsigned char texels[ATLAS_SIZE * ATLAS_SIZE * 4];
+    int x = 0, y = 0;
+    for (int g = 0; g < font.count && g < 256; g++) {
+        const BitmapGlyph &glyph = font.glyphs[g];
+        if (x + glyph.width > ATLAS_SIZE) {
+            x = 0;
+            y += font.height;
+        }
+        if (y + font.height > ATLAS_SIZE)
+            break;
+        atlasCells[g] = {x, y};
+        for (int row = 0; row < font.height; row++) {
+            for (int column = 0; column < glyph.width; column++) {
+                unsigned char *texel = &texels[((y + row) * ATLAS_SIZE + x + column) * 4];
+                texel[0] = texel[1] = texel[2] = 255;
+                texel[3] = glyphBit(font, glyph, column, row) ? 255 : 0;
+            }
+        }
+        x += glyph.width;
+    }
+    GLint bound;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGenTextures(1, &atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, ATLAS_SIZE, ATLAS_SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glBindTexture(GL_TEXTURE_2D, (GLuint)bound);
+}
+
+// The glyph's cell as a quad in window pixels, under a projection of the
+// viewport whose depth puts the quad at the raster position's depth. The
+// alpha test keeps the fragments of set bits only, as glBitmap makes.
+static void drawGlyphQuad(const BitmapFont &font, const BitmapGlyph &glyph, const AtlasCell &cell)
+{
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const GLboolean textured = glIsEnabled(GL_TEXTURE_2D), alphaTested = glIsEnabled(GL_ALPHA_TEST);
+    GLint bound;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3], -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.5f);
+
+    const GLfloat left = std::floor((GLfloat)raster.x - font.xorig), bottom = std::floor((GLfloat)raster.y - font.yorig);
+    const GLfloat right = left + glyph.width, top = bottom + font.height;
+    const GLfloat z = 1 - 2 * (GLfloat)raster.depth;
+    const GLfloat s0 = (GLfloat)cell.x / ATLAS_SIZE, s1 = (GLfloat)(cell.x + glyph.width) / ATLAS_SIZE;
+    const GLfloat t0 = (GLfloat)cell.y / ATLAS_SIZE, t1 = (GLfloat)(cell.y + font.height) / ATLAS_SIZE;
+    glColor4fv(raster.colour);
+    glBegin(GL_QUADS);
+    glTexCoord2f(s0, t0);
+    glVertex3f(left, bottom, z);
+    glTexCoord2f(s1, t0);
+    glVertex3f(right, bottom, z);
+    glTexCoord2f(s1, t1);
+    glVertex3f(right, top, z);
+    glTexCoord2f(s0, t1);
+    glVertex3f(left, top, z);
+    glEnd();
+    glColor4fv(currentColour);
+
+    if (!alphaTested)
+        glDisable(GL_ALPHA_TEST);
+    glBindTexture(GL_TEXTURE_2D, (GLuint)bound);
+    if (!textured)
+        glDisable(GL_TEXTURE_2D);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// As the toolkit's: draws where the raster position is valid, and moves it
+// by the glyph's width either way.
+void webBitmapCharacter(void *fontId, int character)
+{
+    const BitmapFont &font = *static_cast<const BitmapFont *>(fontId);
+    const int g = character - font.first;
+    if (g < 0 || g >= font.count || g >= 256)
+        return;
+    const BitmapGlyph &glyph = font.glyphs[g];
+    if (raster.valid && glyph.width > 0) {
+        if (!atlasTexture)
+            buildAtlas(font);
+        drawGlyphQuad(font, glyph, atlasCells[g]);
+    }
+    raster.x += glyph.width;
+}
+
+// ---- Keys ----
+
+// The page drops the browser's repeated key presses while this is on
+// (shell.html): a held key gives one press and one release, as on X.
+void webIgnoreKeyRepeat(int ignore)
+{
+    EM_ASM({ Module.ignoreKeyRepeat = $0 != 0; }, ignore);
+}
+}

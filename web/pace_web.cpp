@@ -1,0 +1,70 @@
+// The page's pace. The browser calls the display function at the display's
+// own rate, which has nothing to do with the game's: the frames are counted
+// from the time since the pace started, a frame every fpsSpeed milliseconds
+// plus the drawing time of a desktop that runs 79 frames a second at speed
+// 1, so a timer second lasts a second. Only the last frame of a call is
+// drawn. A recording played back at full speed runs a fixed number of
+// frames a call.
+//
+// The page's script may hold the game after a given frame, for tests and
+// screenshots: Module.holdAtFrame, when set, is the last frame that runs,
+// and its picture stays; Module.framesRun tells how many frames ran.
+#include "pace.h"
+
+#include <emscripten.h>
+
+#include "replay.h"
+#include "state.h"
+
+namespace {
+
+const double DRAWING_MILLISECONDS = 1000.0 / 79 - 11;
+// After the page was hidden, or a call took long, the backlog beyond this
+// is dropped rather than run all at once.
+const int MOST_FRAMES_A_CALL = 8;
+const int FAST_FRAMES_A_CALL = 100;
+
+double origin;           // when frame 0 was due
+long long framesCounted;  // frames due since origin, run or dropped
+int originSpeed = -1;    // the fpsSpeed the count was started with
+
+} // namespace
+
+// The frames the page's script lets run out of wanted, and the count it reads.
+static int heldFrames(int wanted)
+{
+    static long long framesRun;
+    const long long hold = EM_ASM_DOUBLE({ return Module.holdAtFrame === undefined ? -1 : Module.holdAtFrame; });
+    if (hold >= 0 && framesRun + wanted > hold)
+        wanted = hold > framesRun ? (int)(hold - framesRun) : 0;
+    framesRun += wanted;
+    EM_ASM({ Module.framesRun = $0; }, (double)framesRun);
+    return wanted;
+}
+
+static int framesDue()
+{
+    if (replaySkipsSleep())
+        return FAST_FRAMES_A_CALL;
+    const double now = emscripten_get_now();
+    const double period = fpsSpeed + DRAWING_MILLISECONDS;
+    // A new speed starts a new count, its first frame due at once.
+    if (fpsSpeed != originSpeed) {
+        originSpeed = fpsSpeed;
+        origin = now;
+        framesCounted = 0;
+    }
+    const long long due = (long long)((now - origin) / period) + 1;
+    const long long frames = due - framesCounted;
+    framesCounted = due;
+    return frames < MOST_FRAMES_A_CALL ? (int)frames : MOST_FRAMES_A_CALL;
+}
+
+int paceFramesDue()
+{
+    return heldFrames(framesDue());
+}
+
+void paceFrameEnd()
+{
+}
