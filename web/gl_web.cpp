@@ -6,7 +6,10 @@
 //     it was;
 //   - there are no raster positions and no bitmap fonts: the text is drawn
 //     as textured quads, one screen pixel a font pixel, whose fragments
-//     pass or fail the same tests as glBitmap's.
+//     pass or fail the same tests as glBitmap's;
+//   - every primitive costs the emulation the whole fixed-function state
+//     again: the many small quads of the sea and the floor are sent as one
+//     primitive a surface (see "Primitives in a row").
 // The emulation lights every light as a directional one without
 // attenuation: see webLightf for what is kept.
 // glGenerateMipmap is declared among the extensions.
@@ -21,10 +24,87 @@
 
 extern "C" {
 
+// ---- Primitives in a row ----
+
+// A primitive's end is held back: when the next begins with the same mode,
+// nothing but translations of the modelview matrix having come between,
+// both go out as one. The translation made meanwhile is added to the
+// vertices instead, and made for real when what waits is sent.
+static struct {
+    bool ending;       // a glEnd is held back
+    GLenum mode;
+    GLfloat shift[3];  // translation since the held-back primitive began
+} primitives;
+
+static GLenum matrixMode = GL_MODELVIEW;
+
+static bool joinable(GLenum mode)
+{
+    return mode == GL_QUADS || mode == GL_TRIANGLES;
+}
+
+void webSendPrimitives()
+{
+    if (!primitives.ending)
+        return;
+    glEnd();
+    primitives.ending = false;
+    const GLfloat *shift = primitives.shift;
+    if (shift[0] != 0 || shift[1] != 0 || shift[2] != 0)
+        glTranslatef(shift[0], shift[1], shift[2]);
+    primitives.shift[0] = primitives.shift[1] = primitives.shift[2] = 0;
+}
+
+void webBegin(GLenum mode)
+{
+    if (primitives.ending && primitives.mode == mode && joinable(mode)) {
+        primitives.ending = false;
+        return;
+    }
+    webSendPrimitives();
+    primitives.mode = mode;
+    glBegin(mode);
+}
+
+void webEnd()
+{
+    primitives.ending = true;
+}
+
+void webTranslatef(GLfloat x, GLfloat y, GLfloat z)
+{
+    if (primitives.ending && matrixMode == GL_MODELVIEW) {
+        primitives.shift[0] += x;
+        primitives.shift[1] += y;
+        primitives.shift[2] += z;
+        return;
+    }
+    webSendPrimitives();
+    glTranslatef(x, y, z);
+}
+
+void webMatrixMode(GLenum mode)
+{
+    webSendPrimitives();
+    matrixMode = mode;
+    glMatrixMode(mode);
+}
+
+void webVertex3f(GLfloat x, GLfloat y, GLfloat z)
+{
+    glVertex3f(x + primitives.shift[0], y + primitives.shift[1], z + primitives.shift[2]);
+}
+
+void webVertex3fv(const GLfloat *v)
+{
+    webVertex3f(v[0], v[1], v[2]);
+}
+
 // ---- Textures ----
 
 void webTexParameteri(GLenum target, GLenum name, GLint value)
 {
+    webSendPrimitives();
     if ((name == GL_TEXTURE_WRAP_S || name == GL_TEXTURE_WRAP_T) && value == GL_CLAMP)
         value = GL_CLAMP_TO_EDGE;
     glTexParameteri(target, name, value);
@@ -42,15 +122,99 @@ static GLint namedInternalFormat(GLint internalFormat, GLenum format)
     }
 }
 
+// The desktop's world surfaces share one texture object and send their
+// image into it again every time they are drawn, which costs a browser far
+// more than a desktop. An image sent a second time gets an object of its
+// own, kept and bound from then on instead of being sent again. An image
+// is known by where its pixels are, its size and formats, and a sample of
+// its bytes, so one changed where it lies is sent anew.
+struct KeptImage {
+    const void *pixels;
+    GLsizei width, height;
+    GLint internalFormat;
+    GLenum format, type;
+    unsigned sample;
+    int sent;        // times it was sent
+    GLuint texture;  // its own object from the second time on, else 0
+};
+
+enum { KEPT_IMAGES = 32, SAMPLED_BYTES = 1024 };
+static KeptImage keptImages[KEPT_IMAGES];
+static int keptCount;
+
+static size_t bytesPerPixel(GLenum format)
+{
+    switch (format) {
+    case GL_RGBA: return 4;
+    case GL_RGB: return 3;
+    case GL_LUMINANCE_ALPHA: return 2;
+    default: return 1;
+    }
+}
+
+static unsigned sampleOf(const unsigned char *bytes, size_t size)
+{
+    unsigned hash = 2166136261u;
+    const size_t step = size / SAMPLED_BYTES + 1;
+    for (size_t i = 0; i < size; i += step)
+        hash = (hash ^ bytes[i]) * 16777619u;
+    return hash;
+}
+
+static KeptImage *keptImage(const KeptImage &image)
+{
+    for (int i = 0; i < keptCount; i++) {
+        KeptImage &k = keptImages[i];
+        if (k.pixels == image.pixels && k.width == image.width && k.height == image.height &&
+            k.internalFormat == image.internalFormat && k.format == image.format && k.type == image.type &&
+            k.sample == image.sample)
+            return &k;
+    }
+    if (keptCount == KEPT_IMAGES)
+        return nullptr;
+    keptImages[keptCount] = image;
+    return &keptImages[keptCount++];
+}
+
+// A texture object of its own for the image, with the parameters the
+// bound one has now.
+static GLuint ownObject(GLenum target)
+{
+    GLint parameters[4];
+    const GLenum names[4] = {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T};
+    for (int i = 0; i < 4; i++)
+        glGetTexParameteriv(target, names[i], &parameters[i]);
+    GLuint texture;
+    glGenTextures(1, &texture);
+    glBindTexture(target, texture);
+    for (int i = 0; i < 4; i++)
+        glTexParameteri(target, names[i], parameters[i]);
+    return texture;
+}
+
 void webTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
                    GLenum format, GLenum type, const void *pixels)
 {
-    glTexImage2D(target, level, namedInternalFormat(internalFormat, format), width, height, border, format, type,
-                 pixels);
+    webSendPrimitives();
+    internalFormat = namedInternalFormat(internalFormat, format);
+    KeptImage *kept = nullptr;
+    if (target == GL_TEXTURE_2D && level == 0 && pixels && type == GL_UNSIGNED_BYTE && width > 0 && height > 0) {
+        const size_t size = (size_t)width * (size_t)height * bytesPerPixel(format);
+        kept = keptImage({pixels, width, height, internalFormat, format, type,
+                          sampleOf(static_cast<const unsigned char *>(pixels), size), 0, 0});
+    }
+    if (kept && kept->texture) {
+        glBindTexture(target, kept->texture);
+        return;
+    }
+    if (kept && ++kept->sent == 2)
+        kept->texture = ownObject(target);
+    glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
 }
 
 void webTexEnvf(GLenum target, GLenum name, GLfloat value)
 {
+    webSendPrimitives();
     glTexEnvi(target, name, (GLint)value);
 }
 
@@ -64,7 +228,8 @@ static bool powerOfTwo(GLsizei n)
 GLint webBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsizei height, GLenum format,
                         GLenum type, const void *pixels)
 {
-    webTexImage2D(target, 0, internalFormat, width, height, 0, format, type, pixels);
+    webSendPrimitives();
+    glTexImage2D(target, 0, namedInternalFormat(internalFormat, format), width, height, 0, format, type, pixels);
     if (powerOfTwo(width) && powerOfTwo(height))
         glGenerateMipmap(target);
     else
@@ -124,6 +289,7 @@ static void sendAttenuatedColours(GLenum light, const LightState &l)
 
 void webLightfv(GLenum light, GLenum name, const GLfloat *values)
 {
+    webSendPrimitives();
     LightState *l = lightOf(light);
     GLfloat *kept = !l                     ? nullptr
                     : name == GL_DIFFUSE  ? l->diffuse
@@ -143,6 +309,7 @@ void webLightfv(GLenum light, GLenum name, const GLfloat *values)
 
 void webLightf(GLenum light, GLenum name, GLfloat value)
 {
+    webSendPrimitives();
     LightState *l = lightOf(light);
     const int term = name == GL_CONSTANT_ATTENUATION ? 0
                      : name == GL_LINEAR_ATTENUATION ? 1
@@ -162,6 +329,7 @@ void webShadeModel(GLenum)
 
 void webMaterialf(GLenum face, GLenum name, GLfloat value)
 {
+    webSendPrimitives();
     glMaterialfv(face, name, &value);
 }
 
@@ -169,6 +337,7 @@ void webMaterialf(GLenum face, GLenum name, GLfloat value)
 void webLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble atX, GLdouble atY, GLdouble atZ, GLdouble upX,
                GLdouble upY, GLdouble upZ)
 {
+    webSendPrimitives();
     double f[3] = {atX - eyeX, atY - eyeY, atZ - eyeZ};
     double fl = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
     if (fl == 0)
@@ -233,6 +402,7 @@ static void transform(const GLfloat *m, const double *v, double *p)
 // and the depth range [0, 1]. The colour is the current one.
 void webRasterPos2i(GLint x, GLint y)
 {
+    webSendPrimitives();
     GLfloat modelview[16], projection[16];
     GLint viewport[4];
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
@@ -363,6 +533,7 @@ static void drawGlyphQuad(const BitmapFont &font, const BitmapGlyph &glyph, cons
 // by the glyph's width either way.
 void webBitmapCharacter(void *fontId, int character)
 {
+    webSendPrimitives();
     const BitmapFont &font = *static_cast<const BitmapFont *>(fontId);
     const int g = character - font.first;
     if (g < 0 || g >= font.count || g >= 256)

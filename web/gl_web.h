@@ -51,4 +51,53 @@ extern const struct BitmapFont timesRoman24;
 #define glutBitmapCharacter webBitmapCharacter
 #define glutIgnoreKeyRepeat webIgnoreKeyRepeat
 
+// Primitives in a row are sent as one (see gl_web.cpp): a primitive's end
+// waits for the next call. Vertices, normals, colours and texture
+// coordinates belong to the primitives; a translation of the modelview
+// matrix between two of them is carried by their vertices; every other
+// call first sends what waits.
+extern "C" {
+void webBegin(GLenum mode);
+void webEnd();
+void webSendPrimitives();
+void webTranslatef(GLfloat x, GLfloat y, GLfloat z);
+void webMatrixMode(GLenum mode);
+void webVertex3f(GLfloat x, GLfloat y, GLfloat z);
+void webVertex3fv(const GLfloat *v);
+}
+#define glBegin webBegin
+#define glEnd webEnd
+#define glTranslatef webTranslatef
+#define glMatrixMode webMatrixMode
+#define glVertex3f webVertex3f
+#define glVertex3fv webVertex3fv
+#define WEB_AFTER_PRIMITIVES(call) (webSendPrimitives(), call)
+#define glEnable(...) WEB_AFTER_PRIMITIVES(glEnable(__VA_ARGS__))
+#define glDisable(...) WEB_AFTER_PRIMITIVES(glDisable(__VA_ARGS__))
+#define glBindTexture(...) WEB_AFTER_PRIMITIVES(glBindTexture(__VA_ARGS__))
+#define glGenTextures(...) WEB_AFTER_PRIMITIVES(glGenTextures(__VA_ARGS__))
+#define glDeleteTextures(...) WEB_AFTER_PRIMITIVES(glDeleteTextures(__VA_ARGS__))
+#define glPixelStorei(...) WEB_AFTER_PRIMITIVES(glPixelStorei(__VA_ARGS__))
+#define glTexEnvi(...) WEB_AFTER_PRIMITIVES(glTexEnvi(__VA_ARGS__))
+#define glMaterialfv(...) WEB_AFTER_PRIMITIVES(glMaterialfv(__VA_ARGS__))
+#define glPushMatrix(...) WEB_AFTER_PRIMITIVES(glPushMatrix(__VA_ARGS__))
+#define glPopMatrix(...) WEB_AFTER_PRIMITIVES(glPopMatrix(__VA_ARGS__))
+#define glLoadIdentity(...) WEB_AFTER_PRIMITIVES(glLoadIdentity(__VA_ARGS__))
+#define glRotatef(...) WEB_AFTER_PRIMITIVES(glRotatef(__VA_ARGS__))
+#define glScalef(...) WEB_AFTER_PRIMITIVES(glScalef(__VA_ARGS__))
+#define glMultMatrixf(...) WEB_AFTER_PRIMITIVES(glMultMatrixf(__VA_ARGS__))
+#define gluPerspective(...) WEB_AFTER_PRIMITIVES(gluPerspective(__VA_ARGS__))
+#define gluOrtho2D(...) WEB_AFTER_PRIMITIVES(gluOrtho2D(__VA_ARGS__))
+#define glViewport(...) WEB_AFTER_PRIMITIVES(glViewport(__VA_ARGS__))
+#define glScissor(...) WEB_AFTER_PRIMITIVES(glScissor(__VA_ARGS__))
+#define glClear(...) WEB_AFTER_PRIMITIVES(glClear(__VA_ARGS__))
+#define glClearColor(...) WEB_AFTER_PRIMITIVES(glClearColor(__VA_ARGS__))
+#define glFlush(...) WEB_AFTER_PRIMITIVES(glFlush(__VA_ARGS__))
+#define glGetFloatv(...) WEB_AFTER_PRIMITIVES(glGetFloatv(__VA_ARGS__))
+#define glGetIntegerv(...) WEB_AFTER_PRIMITIVES(glGetIntegerv(__VA_ARGS__))
+#define glFogi(...) WEB_AFTER_PRIMITIVES(glFogi(__VA_ARGS__))
+#define glFogf(...) WEB_AFTER_PRIMITIVES(glFogf(__VA_ARGS__))
+#define glFogfv(...) WEB_AFTER_PRIMITIVES(glFogfv(__VA_ARGS__))
+#define glHint(...) WEB_AFTER_PRIMITIVES(glHint(__VA_ARGS__))
+
 #endif

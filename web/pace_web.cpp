@@ -1,9 +1,10 @@
 // The page's pace. The browser calls the display function at the display's
 // own rate, which has nothing to do with the game's: the frames are counted
 // from the time since the pace started, a frame every fpsSpeed milliseconds
-// plus the drawing time of a desktop that runs 79 frames a second at speed
-// 1, so a timer second lasts a second. Only the last frame of a call is
-// drawn. A recording played back at full speed runs a fixed number of
+// plus the drawing time of a desktop that runs 79 frames a second at the
+// menu's first speed, 3, so a timer second lasts a second there; speeds 2
+// and 1 sleep longer and run slower, as on that desktop. Only the last
+// frame of a call is drawn. A recording played back at full speed runs a fixed number of
 // frames a call.
 //
 // The page's script may hold the game after a given frame, for tests and
@@ -18,10 +19,10 @@
 
 namespace {
 
-const double DRAWING_MILLISECONDS = 1000.0 / 79 - 11;
-// After the page was hidden, or a call took long, the backlog beyond this
-// is dropped rather than run all at once.
-const int MOST_FRAMES_A_CALL = 8;
+const double DRAWING_MILLISECONDS = 1000.0 / 79 - 1;
+// After the page was hidden, or a call took long, the backlog beyond a
+// quarter of a second is dropped rather than run all at once.
+const double MOST_MILLISECONDS_A_CALL = 250;
 const int FAST_FRAMES_A_CALL = 100;
 
 double origin;           // when frame 0 was due
@@ -57,7 +58,8 @@ static int framesDue()
     const long long due = (long long)((now - origin) / period) + 1;
     const long long frames = due - framesCounted;
     framesCounted = due;
-    return frames < MOST_FRAMES_A_CALL ? (int)frames : MOST_FRAMES_A_CALL;
+    const int most = (int)(MOST_MILLISECONDS_A_CALL / period);
+    return frames < most ? (int)frames : most;
 }
 
 int paceFramesDue()
