@@ -1,11 +1,12 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test: once in a
-# plain build, once in the Windows build under wine, and once under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Without a display the
+# plain build, once in the Windows build under wine, once in the web page
+# under headless Chromium, and once under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Without a display the
 # tests run under a virtual X server.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/tools/deps.sh" play package test windows
+"$top/tools/deps.sh" play package test windows web
 jobs=$(nproc)
 
 # The plain build is for the prefix Debian installs to, so that its package
@@ -30,20 +31,29 @@ if [ -z "${DISPLAY:-}" ]; then
     xvfb=$xserver_pid
 fi
 
-# The Windows zip and its test programs build in the background, at a lower
-# priority: the tests below, paced by the game's clock, leave a core idle for
-# much of their time. The programs run under wine once the Linux tests are
-# done, since both drive windows of the same title. The job has a process
-# group of its own, ended with the script; it stays in this session, where
-# its lower priority counts against the steps below (a session of its own
-# may get an equal share of the machine).
-mkdir -p "$top/build-windows"
+# The Windows zip with its test programs, and the web page, build in the
+# background at a lower priority: the tests below, paced by the game's
+# clock, leave a core idle for much of their time. Their tests run once the
+# Linux tests are done: the Windows programs under wine, which drive windows
+# of the same title, and the page in headless Chromium. Each job has a
+# process group of its own, ended with the script; they stay in this
+# session, where their lower priority counts against the steps below (a
+# session of their own may get an equal share of the machine).
+in_background() {
+    log=$1
+    shift
+    mkdir -p "$(dirname "$log")"
+    perl -e 'setpgrp(0, 0); exec @ARGV or die "$ARGV[0]: $!\n"' nice -n 10 "$@" > "$log" 2>&1 &
+}
 windows_log="$top/build-windows/build.log"
-perl -e 'setpgrp(0, 0); exec @ARGV or die "$ARGV[0]: $!\n"' nice -n 10 "$top/tools/windows.sh" --build-tests \
-    > "$windows_log" 2>&1 &
+in_background "$windows_log" "$top/tools/windows.sh" --build-tests
 windows=$!
+web_log="$top/build-web-tree/build.log"
+in_background "$web_log" "$top/tools/web.sh"
+web=$!
 finish() {
     kill -- -"$windows" 2> /dev/null || true
+    kill -- -"$web" 2> /dev/null || true
     [ -z "${xvfb:-}" ] || kill "$xvfb" 2> /dev/null || true
 }
 trap finish EXIT
@@ -68,6 +78,14 @@ if ! wait $windows; then
     exit 1
 fi
 "$top/tools/windows.sh" --test
+
+# The page in headless Chromium, against the plain build's pictures.
+if ! wait $web; then
+    cat "$web_log" >&2
+    echo "the web page's build failed" >&2
+    exit 1
+fi
+"$top/tests/web/run.sh" "$top/build-web" "$top/build"
 
 # Every file reader under the fuzzer for a short fixed time.
 "$top/tools/fuzz.sh" 20

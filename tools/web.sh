@@ -14,6 +14,9 @@ page="$top/build-web"
 if [ ! -w /usr/share/emscripten/cache ]; then
     export EM_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/emscripten"
 fi
+# emscripten's tools load acorn, which Debian installs for its own Node.js
+# in /usr/share/nodejs; another Node.js is told where it is.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 emcmake cmake -S "$top" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF > /dev/null
 cmake --build "$tree" --target tremorant -j"$(nproc)"
 rm -rf "$page"
