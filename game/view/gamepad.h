@@ -1,6 +1,9 @@
-// Gamepads through SDL's game controller layer, which gives every common pad
-// one layout. Each pad holds key flags as the keyboard does (holds.h), so the
-// rules and their edge detection apply unchanged:
+// Gamepads: on the desktop through SDL's game controller layer, which gives
+// every common pad one layout (gamepad.cpp); in a web page through the
+// browser's Gamepad API, whose standard mapping has the same layout
+// (web/gamepad_web.cpp). Each pad holds key flags as the keyboard does
+// (holds.h, pad_layout.h), so the rules and their edge detection apply
+// unchanged:
 //   D-pad and left stick  the arrows       X (west)   r, run
 //   A (south)             space and Enter  Y (north)  v
 //   left/right shoulder   z / x            Start      Enter
@@ -13,13 +16,14 @@
 // near either edge does not flicker.
 enum { STICK_PRESS = 16000, STICK_RELEASE = 10000 };
 
-// Starts SDL's game controller layer, without video: the mappings of
-// SDL_GAMECONTROLLERCONFIG (SDL reads it), of gamecontrollerdb.txt in the
-// working directory and then of the player's own one in
-// $XDG_CONFIG_HOME/tremorant/ (~/.config/tremorant/ by default), each when
-// there is one, its damaged lines reported on the error stream and
-// skipped; a later mapping of the same pad wins. Pads plugged in are opened by the next poll.
-// Without joystick support the pads stay off, silently.
+// Turns the pads on; pads plugged in are opened by the next poll. On the
+// desktop it starts SDL's game controller layer, without video, with the
+// mappings of SDL_GAMECONTROLLERCONFIG (SDL reads it), of
+// gamecontrollerdb.txt in the working directory and then of the player's
+// own one in $XDG_CONFIG_HOME/tremorant/ (~/.config/tremorant/ by
+// default), each when there is one, its damaged lines reported on the
+// error stream and skipped; a later mapping of the same pad wins. Without
+// joystick support the pads stay off, silently.
 void gamepadOpen();
 
 // Once per frame, first thing: opens pads plugged in, lets go of every flag
