@@ -3,6 +3,7 @@
 #include "camera.h"
 #include "collapse.h"
 #include "cracker.h"
+#include "enemies.h"
 #include "events.h"
 #include "player.h"
 #include "stagemap.h"
@@ -179,4 +180,11 @@ void gameEnded()
             stageInit();
         }
     }
+}
+
+void runPlayRules()
+{
+    updateState();
+    updateEnemiesState();
+    advanceQueuedTurn();
 }

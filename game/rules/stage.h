@@ -13,6 +13,10 @@ void stageInit();
 void cleanTheHouse();
 // The game-state update of one play frame, called by the frame while not on the menu.
 void updateState();
+// The rules of one play frame without its picture: updateState, the
+// enemies' frame, and the queued turn, which the play camera carries out
+// where the frame is drawn.
+void runPlayRules();
 // One frame of the stage timer.
 void updateTimer();
 // One frame of the end-of-stage countdown.

@@ -115,13 +115,12 @@ static void runFrame(bool drawn)
             setDrawingArea(windowWidth, windowHeight);
             renderMenu();
         }
-    } else {
+    } else if (drawn) {
         updateState();
         updateEnemiesState();
-        if (drawn)
-            drawPlay();
-        else
-            advanceQueuedTurn();
+        drawPlay();
+    } else {
+        runPlayRules();
     }
     audioFrame();
     replayFrameEnd();

@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-#include "camera.h"
-#include "enemies.h"
 #include "keyboard.h"
 #include "menu.h"
 #include "reset.h"
@@ -15,9 +13,7 @@ void runFrame()
     if (onMenu) {
         updateMenu();
     } else {
-        updateState();
-        updateEnemiesState();
-        advanceQueuedTurn();
+        runPlayRules();
     }
 }
 

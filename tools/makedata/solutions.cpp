@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include "autoplayer.h"
-#include "camera.h"
-#include "enemies.h"
 #include "keyboard.h"
 #include "random.h"
 #include "replay.h"
@@ -23,9 +21,7 @@ const int STAGE_TIME = 60;
 void recordedFrame()
 {
     replayFrameBegin();
-    updateState();
-    updateEnemiesState();
-    advanceQueuedTurn();
+    runPlayRules();
     replayFrameEnd();
 }
 
