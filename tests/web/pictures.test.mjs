@@ -1,0 +1,106 @@
+// The page's pictures against the desktop build's, drawn by the game's own
+// view code under Mesa (desktop_pictures, which run.sh ran into the folder
+// TREMORANT_DESKTOP_PICTURES: menu/ and cameras/). On a failure both
+// pictures and their difference are kept in TREMORANT_PICTURES_OUT
+// (TREMORANT_KEEP_PICTURES=1 keeps them always).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { serveFolder, openBrowser, openGame, canvasPicture } from './page.mjs';
+import { readPicture, compare, keepForDiagnosis, crop, meanDifference } from './pictures.mjs';
+import { MENU_FRAME, CAMERA_FIXTURE, CAMERA_PICTURES } from './cases.mjs';
+
+const PAGE = process.env.TREMORANT_PAGE;
+const DESKTOP = process.env.TREMORANT_DESKTOP_PICTURES;
+const OUT = process.env.TREMORANT_PICTURES_OUT;
+const KEEP = Boolean(process.env.TREMORANT_KEEP_PICTURES);
+
+let server, browser, baseUrl;
+before(async () => {
+  assert.ok(PAGE && DESKTOP && OUT, 'run by run.sh, which sets TREMORANT_PAGE, TREMORANT_DESKTOP_PICTURES ' +
+            'and TREMORANT_PICTURES_OUT');
+  server = await serveFolder(PAGE);
+  baseUrl = `http://127.0.0.1:${server.address().port}/`;
+  browser = await openBrowser();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+function desktopPicture(folder, frame) {
+  const file = path.join(DESKTOP, folder, `frame-${frame}.png`);
+  assert.ok(fs.existsSync(file), `${file}: desktop_pictures drew no picture of frame ${frame}`);
+  return readPicture(file);
+}
+
+// The page's picture of frame, held there.
+async function pagePicture(query, frame, options = {}) {
+  const game = await openGame(browser, baseUrl, query, { ...options, holdAtFrame: frame });
+  try {
+    assert.equal(await game.frames(frame), frame);
+    return await canvasPicture(game.page);
+  } finally {
+    await game.close();
+  }
+}
+
+// The one way in which the page's menu is known to differ, and the only
+// difference accepted: EXIT, drawn at the raster position (420, 256), is
+// one row lower on the page. gl_web.cpp's webRasterPos2i finds its y as
+// 255.999992 in doubles from the float matrices, a float makes it
+// 255.999985, and drawGlyphQuad floors it to 255; Mesa's glBitmap adds
+// 0.0001 before it floors, as SGI's OpenGL did, and draws it at 256. The
+// box holds EXIT's cells (28 rows from 6 below the baseline, 0 to 60
+// pixels right of 420) and a row below, in the picture's rows, top first.
+// Inside it the page must be the desktop moved down one row, outside it
+// every pixel equal; once the page draws EXIT where Mesa does, nothing
+// differs and this is no longer used.
+const EXIT_ONE_ROW_LOWER = { left: 420, top: 660 - 256 - 28 + 6, right: 480, bottom: 660 - 256 + 6 };
+
+test('the menu is drawn as on the desktop, every pixel', async (t) => {
+  const desktop = desktopPicture('menu', MENU_FRAME);
+  const page = await pagePicture('', MENU_FRAME);
+  const result = compare(page, desktop, 0);
+  t.diagnostic(`menu: ${result.differing} of ${page.width * page.height} pixels differ` +
+               (result.box ? ` (box ${JSON.stringify(result.box)})` : ''));
+  if (result.differing || KEEP)
+    keepForDiagnosis(OUT, 'menu', page, desktop, 0);
+  if (result.differing) {
+    const box = EXIT_ONE_ROW_LOWER, within = result.box;
+    const inBox = within.left >= box.left && within.right <= box.right && within.top >= box.top &&
+                  within.bottom <= box.bottom;
+    const moved = inBox && compare(crop(page, box), crop(desktop, box, 1), 0).differing === 0;
+    assert.ok(moved, `the menu differs; both pictures and their difference are in ${OUT}`);
+    t.diagnostic('menu: KNOWN DIFFERENCE: every differing pixel is EXIT\'s, which the page draws one row ' +
+                 'lower (the raster position is floored without Mesa\'s 0.0001); every other pixel is equal');
+  }
+});
+
+const fixture = { name: path.basename(CAMERA_FIXTURE), text: fs.readFileSync(CAMERA_FIXTURE, 'utf8') };
+for (const { name, frame, bound } of CAMERA_PICTURES) {
+  test(`stage 1, ${name} (frame ${frame}), matches the desktop within ${bound}%`, async (t) => {
+    const desktop = desktopPicture('cameras', frame);
+    const page = await pagePicture(`?replay=${fixture.name}&picked&fast&mute`, frame, { picked: fixture });
+    const result = compare(page, desktop);
+    const percent = 100 * result.share;
+    // Mean differences from the desktop's pictures of every frame: the
+    // page's picture must be by far the nearest to its own frame's, the
+    // same camera at the same moment, whatever the lighting changes.
+    const distances = CAMERA_PICTURES.map((other) => ({
+      name: other.name, mean: meanDifference(page, other.frame === frame ? desktop : desktopPicture('cameras', other.frame)),
+    }));
+    const own = distances.find((d) => d.name === name).mean;
+    const nearestOther = Math.min(...distances.filter((d) => d.name !== name).map((d) => d.mean));
+    t.diagnostic(`${name}: ${percent.toFixed(3)}% of the pixels differ by more than 16 levels ` +
+                 `(${result.beyond} pixels; ${result.differing} differ at all), bound ${bound}%; mean ` +
+                 `difference ${own.toFixed(1)} levels, ${nearestOther.toFixed(1)} from the nearest other frame`);
+    if (KEEP || percent > bound || own >= 0.75 * nearestOther)
+      keepForDiagnosis(OUT, name, page, desktop);
+    assert.ok(percent <= bound, `${name}: ${percent.toFixed(3)}% > ${bound}%; both pictures and their ` +
+              `difference are in ${OUT}`);
+    assert.ok(own < 0.75 * nearestOther, `${name}: the page's picture is about as near to another frame's ` +
+              `(${JSON.stringify(distances)}); both pictures and their difference are in ${OUT}`);
+  });
+}
