@@ -14,15 +14,12 @@
 #include <filesystem>
 #include <string>
 
-#include "camera.h"
 #include "datafolder.h"
-#include "enemies.h"
 #include "platform.h"
 #include "random.h"
 #include "replay.h"
 #include "replay_file.h"
 #include "stage.h"
-#include "state.h"
 
 namespace {
 
@@ -45,9 +42,7 @@ unsigned cameraKey(int frame)
 void recordedFrame()
 {
     replayFrameBegin();
-    updateState();
-    updateEnemiesState();
-    advanceQueuedTurn();
+    runPlayRules();
     replayFrameEnd();
 }
 
