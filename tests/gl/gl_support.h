@@ -84,6 +84,11 @@ Box boundsOf(const WorldPolygon &polygon);
 
 // Clears the whole window to black and resets viewport and scissor box to it.
 void clearWindow();
+// Pushes a projection of the window's pixels, (0, 0) at the lower-left
+// corner, and an identity modelview, which is left selected.
+void pushPixelProjection();
+// Pops both matrices pushed by pushPixelProjection; the modelview is left selected.
+void popPixelProjection();
 Rgb pixelAt(int x, int y);
 // The window's pixels from (0, 0), width x height, red, green, blue per pixel.
 std::vector<unsigned char> readPixels(int width, int height);

@@ -89,23 +89,14 @@ struct TextLine {
 // The lines drawn straight with the toolkit, white on black.
 void drawReferenceText(const std::vector<TextLine> &lines)
 {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, windowWidth, 0, windowHeight, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    pushPixelProjection();
     glColor3f(1, 1, 1);
     for (const TextLine &line : lines) {
         glRasterPos2i(line.x, line.y);
         for (char c : line.text)
             glutBitmapCharacter(GLUT_BITMAP_TIMES_ROMAN_24, c);
     }
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    popPixelProjection();
 }
 
 size_t whitePixels(const std::vector<unsigned char> &pixels)
