@@ -11,7 +11,7 @@
 //     again: the many small quads of the sea and the floor are sent as one
 //     primitive a surface (see "Primitives in a row").
 // The emulation lights every light as a directional one without
-// attenuation: see webLightf for what is kept.
+// attenuation: see aimPositionalLights for how a positional one is kept.
 // glGenerateMipmap is declared among the extensions.
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -24,6 +24,9 @@
 
 extern "C" {
 
+static void transform(const GLfloat *m, const double *v, double *p);
+static void aimPositionalLights(const double *point);
+
 // ---- Primitives in a row ----
 
 // A primitive's end is held back: when the next begins with the same mode,
@@ -34,6 +37,8 @@ static struct {
     bool ending;       // a glEnd is held back
     GLenum mode;
     GLfloat shift[3];  // translation since the held-back primitive began
+    double sum[3];     // of the vertices sent since the real glBegin
+    long vertices;
 } primitives;
 
 static GLenum matrixMode = GL_MODELVIEW;
@@ -47,6 +52,11 @@ void webSendPrimitives()
 {
     if (!primitives.ending)
         return;
+    if (primitives.vertices > 0) {
+        const double middle[3] = {primitives.sum[0] / primitives.vertices, primitives.sum[1] / primitives.vertices,
+                                  primitives.sum[2] / primitives.vertices};
+        aimPositionalLights(middle);
+    }
     glEnd();
     primitives.ending = false;
     const GLfloat *shift = primitives.shift;
@@ -63,6 +73,8 @@ void webBegin(GLenum mode)
     }
     webSendPrimitives();
     primitives.mode = mode;
+    primitives.sum[0] = primitives.sum[1] = primitives.sum[2] = 0;
+    primitives.vertices = 0;
     glBegin(mode);
 }
 
@@ -92,7 +104,14 @@ void webMatrixMode(GLenum mode)
 
 void webVertex3f(GLfloat x, GLfloat y, GLfloat z)
 {
-    glVertex3f(x + primitives.shift[0], y + primitives.shift[1], z + primitives.shift[2]);
+    x += primitives.shift[0];
+    y += primitives.shift[1];
+    z += primitives.shift[2];
+    primitives.sum[0] += x;
+    primitives.sum[1] += y;
+    primitives.sum[2] += z;
+    primitives.vertices++;
+    glVertex3f(x, y, z);
 }
 
 void webVertex3fv(const GLfloat *v)
@@ -240,14 +259,16 @@ GLint webBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsi
 // ---- Lights, materials and the look-at matrix ----
 
 // The emulation lights every light as a directional one, without
-// attenuation. A positional light's attenuation is kept at one distance,
-// the light's from the origin of the coordinates it was placed in (the
-// middle of the scene where it hangs above it): its colours are scaled by
-// that attenuation, so the middle of the scene is as bright as on the
-// desktop. Elsewhere the brightness differs by how much nearer or farther
-// the light is, and by the light's angle, which is now the same everywhere.
+// attenuation. A positional light is kept as the desktop lights it, one
+// primitive at a time instead of one vertex: before a primitive is sent,
+// each positional light is turned to shine from where it stands towards
+// the middle of the primitive's vertices, its colours scaled by its
+// attenuation at that distance. Across a large primitive the brightness
+// then differs from the desktop's by how much nearer or farther, and at
+// which other angle, the light is from each part of it.
 struct LightState {
-    GLfloat diffuse[4], specular[4], position[4];
+    GLfloat diffuse[4], specular[4];
+    double eye[4];  // the position in eye coordinates, as GL keeps it
     GLfloat attenuation[3];  // constant, linear, quadratic
 };
 
@@ -257,9 +278,8 @@ static LightState *lightOf(GLenum light)
 {
     static bool initialised;
     if (!initialised) {
-        for (LightState &l : lights) {
+        for (LightState &l : lights)
             l = LightState{{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 1, 0}, {1, 0, 0}};
-        }
         // GL_LIGHT0 starts white.
         for (int c = 0; c < 3; c++)
             lights[0].diffuse[c] = lights[0].specular[c] = 1;
@@ -268,16 +288,8 @@ static LightState *lightOf(GLenum light)
     return light >= GL_LIGHT0 && light < GL_LIGHT0 + 8 ? &lights[light - GL_LIGHT0] : nullptr;
 }
 
-static void sendAttenuatedColours(GLenum light, const LightState &l)
+static void sendColours(GLenum light, const LightState &l, double scale)
 {
-    double distance = 0;
-    if (l.position[3] != 0) {
-        for (int c = 0; c < 3; c++)
-            distance += (double)(l.position[c] / l.position[3]) * (l.position[c] / l.position[3]);
-        distance = std::sqrt(distance);
-    }
-    const double denominator = l.attenuation[0] + l.attenuation[1] * distance + l.attenuation[2] * distance * distance;
-    const double scale = l.position[3] != 0 && denominator > 0 ? 1 / denominator : 1;
     GLfloat diffuse[4], specular[4];
     for (int c = 0; c < 4; c++) {
         diffuse[c] = c < 3 ? (GLfloat)(l.diffuse[c] * scale) : l.diffuse[c];
@@ -287,24 +299,66 @@ static void sendAttenuatedColours(GLenum light, const LightState &l)
     glLightfv(light, GL_SPECULAR, specular);
 }
 
+// d = the inverse of the modelview's linear part applied to e: the
+// direction that the modelview turns into e.
+static bool directionIntoEye(const GLfloat *m, const double *e, GLfloat *d)
+{
+    const double a = m[0], b = m[4], c = m[8], p = m[1], q = m[5], r = m[9], u = m[2], v = m[6], w = m[10];
+    const double det = a * (q * w - r * v) - b * (p * w - r * u) + c * (p * v - q * u);
+    if (std::fabs(det) < 1e-30)
+        return false;
+    const double inverse[9] = {(q * w - r * v) / det, (c * v - b * w) / det, (b * r - c * q) / det,
+                               (r * u - p * w) / det, (a * w - c * u) / det, (c * p - a * r) / det,
+                               (p * v - q * u) / det, (b * u - a * v) / det, (a * q - b * p) / det};
+    for (int row = 0; row < 3; row++)
+        d[row] = (GLfloat)(inverse[3 * row] * e[0] + inverse[3 * row + 1] * e[1] + inverse[3 * row + 2] * e[2]);
+    d[3] = 0;
+    return true;
+}
+
+// Turns every positional light towards the point given in the current
+// modelview's coordinates.
+static void aimPositionalLights(const double *point)
+{
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    double eye[4];
+    const double object[4] = {point[0], point[1], point[2], 1};
+    transform(m, object, eye);
+    for (int i = 0; i < 8; i++) {
+        const LightState &l = lights[i];
+        if (l.eye[3] == 0)
+            continue;
+        double towardLight[3], distance = 0;
+        for (int c = 0; c < 3; c++) {
+            towardLight[c] = l.eye[c] / l.eye[3] - eye[c];
+            distance += towardLight[c] * towardLight[c];
+        }
+        distance = std::sqrt(distance);
+        GLfloat direction[4];
+        if (distance == 0 || !directionIntoEye(m, towardLight, direction))
+            continue;
+        glLightfv(GL_LIGHT0 + i, GL_POSITION, direction);
+        const double denominator =
+            l.attenuation[0] + l.attenuation[1] * distance + l.attenuation[2] * distance * distance;
+        sendColours(GL_LIGHT0 + i, l, denominator > 0 ? 1 / denominator : 1);
+    }
+}
+
 void webLightfv(GLenum light, GLenum name, const GLfloat *values)
 {
     webSendPrimitives();
     LightState *l = lightOf(light);
-    GLfloat *kept = !l                     ? nullptr
-                    : name == GL_DIFFUSE  ? l->diffuse
-                    : name == GL_SPECULAR ? l->specular
-                    : name == GL_POSITION ? l->position
-                                          : nullptr;
-    if (!kept) {
-        glLightfv(light, name, values);
-        return;
+    if (l && name == GL_POSITION) {
+        GLfloat m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        const double position[4] = {values[0], values[1], values[2], values[3]};
+        transform(m, position, l->eye);
     }
-    for (int c = 0; c < 4; c++)
+    GLfloat *kept = !l ? nullptr : name == GL_DIFFUSE ? l->diffuse : name == GL_SPECULAR ? l->specular : nullptr;
+    for (int c = 0; kept && c < 4; c++)
         kept[c] = values[c];
-    if (name == GL_POSITION)
-        glLightfv(light, name, values);
-    sendAttenuatedColours(light, *l);
+    glLightfv(light, name, values);
 }
 
 void webLightf(GLenum light, GLenum name, GLfloat value)
@@ -315,10 +369,8 @@ void webLightf(GLenum light, GLenum name, GLfloat value)
                      : name == GL_LINEAR_ATTENUATION ? 1
                      : name == GL_QUADRATIC_ATTENUATION ? 2
                                                         : -1;
-    if (!l || term < 0)
-        return;
-    l->attenuation[term] = value;
-    sendAttenuatedColours(light, *l);
+    if (l && term >= 0)
+        l->attenuation[term] = value;
 }
 
 // The emulation always shades smoothly, which is the only model the game
@@ -426,6 +478,7 @@ void webRasterPos2i(GLint x, GLint y)
 // Every glyph of the font in one white texture whose alpha is the glyph's
 // bits, glyph after glyph along rows of ATLAS_SIZE texels.
 enum { ATLAS_SIZE = 512 };
+const double RASTER_SLACK = 1e-4;
 
 struct AtlasCell {
     int x, y;
@@ -500,7 +553,10 @@ static void drawGlyphQuad(const BitmapFont &font, const BitmapGlyph &glyph, cons
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.5f);
 
-    const GLfloat left = std::floor((GLfloat)raster.x - font.xorig), bottom = std::floor((GLfloat)raster.y - font.yorig);
+    // A position computed a hair below a whole pixel is taken as that pixel,
+    // as the desktop's GL does.
+    const GLfloat left = (GLfloat)std::floor(raster.x - font.xorig + RASTER_SLACK);
+    const GLfloat bottom = (GLfloat)std::floor(raster.y - font.yorig + RASTER_SLACK);
     const GLfloat right = left + glyph.width, top = bottom + font.height;
     const GLfloat z = 1 - 2 * (GLfloat)raster.depth;
     const GLfloat s0 = (GLfloat)cell.x / ATLAS_SIZE, s1 = (GLfloat)(cell.x + glyph.width) / ATLAS_SIZE;

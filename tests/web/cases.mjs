@@ -20,24 +20,23 @@ export const CAMERA_FIXTURE = path.join(HERE, 'cameras.replay');
 // pixels, in percent, whose largest channel difference exceeds 16 levels.
 // Each bound is a little above the share measured (in the comment), which
 // comes from what the page's GL emulation cannot do as Mesa does:
-//  - It lights the game's one positional light, 30 units above the start-up
-//    view and fixed to the eye, as a directional one whose attenuation is
-//    kept at the start-up view's middle of the scene. On the desktop, near
-//    surfaces are lit at other angles (the gloves, the box's faces and the
-//    quince are darker on the page, the box's top brighter) and far ones
-//    are attenuated more (the sea toward the horizon). A camera whose scene
-//    lies nearer the light is brighter on the desktop throughout: the
-//    minimap (4% of the picture, differing whole in every picture) and the
-//    overhead view (its ground is lit by 0.72 of the desktop's light on the
-//    page), where almost every pixel differs by more than 16 levels.
+//  - It lights every light as a directional one without attenuation. The
+//    game's one positional light, 30 units above the start-up view and
+//    fixed to the eye, is turned towards the middle of each primitive and
+//    attenuated for that distance (gl_web.cpp), where the desktop lights
+//    each vertex from the light at its own angle and distance. The faces
+//    of a model then differ by where they lie from the model's middle: the
+//    box's front and the gloves are brighter on the page, the white balls
+//    darker; across the sea and the ground the light's angle and distance
+//    change, toward the horizon most.
 //  - GL_CLAMP becomes GL_CLAMP_TO_EDGE: the desktop's dark seams between
 //    the tiles, where GL_CLAMP blends in the border colour, are missing.
 //  - Rounding of the two rasterisers, below 16 levels almost everywhere.
 // Whether the page shows the same camera at the same moment is checked
 // apart from this (pictures.test.mjs), by the mean difference.
 export const CAMERA_PICTURES = [
-  { name: 'first-person', frame: 15, bound: 11 }, // 10.27%: gloves, sea at the horizon, minimap, seams
-  { name: 'behind', frame: 40, bound: 28 },       // 27.00%: the far sea and ground, gloves, box, minimap
-  { name: 'overhead', frame: 55, bound: 98 },     // 97.54%: the whole view and minimap, darker on the page
-  { name: 'collapse', frame: 105, bound: 31 },    // 29.87%: as behind, the sunk field with it
+  { name: 'first-person', frame: 15, bound: 13 }, // 12.09%: the box's front, the balls, the horizon, seams
+  { name: 'behind', frame: 40, bound: 23 },       // 21.15%: the far sea and ground, the box, the gloves
+  { name: 'overhead', frame: 55, bound: 22 },     // 20.38%: the ground's edges and the sea, the models
+  { name: 'collapse', frame: 105, bound: 14 },    // 12.51%: as behind, the sunk field with it
 ];

@@ -61,23 +61,6 @@ export function keepForDiagnosis(folder, name, page, desktop, threshold = 16) {
   return folder;
 }
 
-// The part of a picture inside box (inclusive), moved down by rows: a
-// picture of the box's size.
-export function crop(picture, box, rows = 0) {
-  const width = box.right - box.left + 1, height = box.bottom - box.top + 1;
-  const out = new PNG({ width, height });
-  for (let y = 0; y < height; y++) {
-    const from = y - rows + box.top;
-    for (let x = 0; x < width; x++) {
-      const o = (y * width + x) * 4;
-      if (from < 0 || from >= picture.height) { out.data.set([0, 0, 0, 255], o); continue; }
-      const i = (from * picture.width + x + box.left) * 4;
-      out.data.set(picture.data.subarray(i, i + 4), o);
-    }
-  }
-  return out;
-}
-
 // The mean of the absolute differences of every pixel's red, green and
 // blue, in levels.
 export function meanDifference(a, b) {

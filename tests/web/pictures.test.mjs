@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { serveFolder, openBrowser, openGame, canvasPicture } from './page.mjs';
-import { readPicture, compare, keepForDiagnosis, crop, meanDifference } from './pictures.mjs';
+import { readPicture, compare, keepForDiagnosis, meanDifference } from './pictures.mjs';
 import { MENU_FRAME, CAMERA_FIXTURE, CAMERA_PICTURES } from './cases.mjs';
 
 const PAGE = process.env.TREMORANT_PAGE;
@@ -46,19 +46,6 @@ async function pagePicture(query, frame, options = {}) {
   }
 }
 
-// The one way in which the page's menu is known to differ, and the only
-// difference accepted: EXIT, drawn at the raster position (420, 256), is
-// one row lower on the page. gl_web.cpp's webRasterPos2i finds its y as
-// 255.999992 in doubles from the float matrices, a float makes it
-// 255.999985, and drawGlyphQuad floors it to 255; Mesa's glBitmap adds
-// 0.0001 before it floors, as SGI's OpenGL did, and draws it at 256. The
-// box holds EXIT's cells (28 rows from 6 below the baseline, 0 to 60
-// pixels right of 420) and a row below, in the picture's rows, top first.
-// Inside it the page must be the desktop moved down one row, outside it
-// every pixel equal; once the page draws EXIT where Mesa does, nothing
-// differs and this is no longer used.
-const EXIT_ONE_ROW_LOWER = { left: 420, top: 660 - 256 - 28 + 6, right: 480, bottom: 660 - 256 + 6 };
-
 test('the menu is drawn as on the desktop, every pixel', async (t) => {
   const desktop = desktopPicture('menu', MENU_FRAME);
   const page = await pagePicture('', MENU_FRAME);
@@ -67,15 +54,7 @@ test('the menu is drawn as on the desktop, every pixel', async (t) => {
                (result.box ? ` (box ${JSON.stringify(result.box)})` : ''));
   if (result.differing || KEEP)
     keepForDiagnosis(OUT, 'menu', page, desktop, 0);
-  if (result.differing) {
-    const box = EXIT_ONE_ROW_LOWER, within = result.box;
-    const inBox = within.left >= box.left && within.right <= box.right && within.top >= box.top &&
-                  within.bottom <= box.bottom;
-    const moved = inBox && compare(crop(page, box), crop(desktop, box, 1), 0).differing === 0;
-    assert.ok(moved, `the menu differs; both pictures and their difference are in ${OUT}`);
-    t.diagnostic('menu: KNOWN DIFFERENCE: every differing pixel is EXIT\'s, which the page draws one row ' +
-                 'lower (the raster position is floored without Mesa\'s 0.0001); every other pixel is equal');
-  }
+  assert.equal(result.differing, 0, `the menu differs; both pictures and their difference are in ${OUT}`);
 });
 
 const fixture = { name: path.basename(CAMERA_FIXTURE), text: fs.readFileSync(CAMERA_FIXTURE, 'utf8') };
