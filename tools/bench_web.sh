@@ -65,4 +65,8 @@ summary() {
 }
 echo "desktop pictures a second: $(cut -d' ' -f2 "$work/figures" | summary)"
 echo "page pictures a second:    $(cut -d' ' -f3 "$work/figures" | summary)"
-echo "page download: $(du -cb "$top/build-web"/* | tail -1 | cut -f1) bytes"
+compressed=0
+for f in "$top/build-web"/*; do
+    compressed=$((compressed + $(gzip -9c "$f" | wc -c)))
+done
+echo "page download: $(du -cb "$top/build-web"/* | tail -1 | cut -f1) bytes, $compressed bytes gzip'd"
