@@ -50,19 +50,28 @@ const EXIT_LINE = /^tremorant: exit status (\d+): (.*)$/;
 // picture after each browser frame, so that the test reads the frame the
 // game drew; Module.holdAtFrame is set as soon as the page defines Module;
 // a picked replay waits in the session's storage; a fake pad answers the
-// Gamepad API, its south button pressed while window.testPadSouth is true.
-function pageSetUp({ holdAtFrame, picked, pickedKey, gamepad }) {
+// Gamepad API, its south button pressed while window.testPadSouth is true;
+// with recordSound, what each AudioContext plays is kept in
+// window.testSoundRecordings (see recordedSound).
+function pageSetUp({ holdAtFrame, picked, pickedKey, gamepad, recordSound }) {
   const getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (type, attributes) {
     if (type === 'webgl' || type === 'experimental-webgl')
       attributes = Object.assign({}, attributes, { preserveDrawingBuffer: true });
     return getContext.call(this, type, attributes);
   };
-  if (holdAtFrame !== undefined) {
+  // Each of these sets something on the page's Module as soon as the page
+  // defines it.
+  const moduleSetUps = [];
+  if (holdAtFrame !== undefined)
+    moduleSetUps.push((module) => { module.holdAtFrame = holdAtFrame; });
+  if (recordSound)
+    moduleSetUps.push(recordSoundSetUp());
+  if (moduleSetUps.length > 0) {
     Object.defineProperty(window, 'Module', {
       configurable: true,
       set(value) {
-        value.holdAtFrame = holdAtFrame;
+        for (const setUp of moduleSetUps) setUp(value);
         Object.defineProperty(window, 'Module', { value, writable: true, configurable: true });
       },
     });
@@ -78,6 +87,125 @@ function pageSetUp({ holdAtFrame, picked, pickedKey, gamepad }) {
       buttons: Array.from({ length: 17 }, (_, b) => button(b === 0 && window.testPadSouth)),
     }];
   }
+
+  // What each AudioContext of the page plays, as it reaches the context's
+  // destination, is kept in window.testSoundRecordings. Whatever connects
+  // to a destination connects to a tap in front of it instead (hooked on
+  // the nodes, as neither the page's subclass of AudioContext nor
+  // emscripten needs to know), and the tap feeds the destination and a
+  // recorder. The recorder is an AudioWorklet, on the thread that renders
+  // the sound, so that no block is lost while the game keeps the page's
+  // thread busy, and each block it sends carries its first frame on the
+  // context's clock (a ScriptProcessorNode's playbackTime is read on the
+  // page's thread, off by up to a block). A worklet's module loads in the
+  // background, so the first context is made at once, its recorder loaded
+  // while the page loads, and the page's first `new AudioContext()` gets
+  // it; the program waits for it to be ready (a run dependency). When the
+  // program ends, each recording notes the frame its context had rendered.
+  // Returns what sets that up on the page's Module.
+  function recordSoundSetUp() {
+    const recordings = [];
+    window.testSoundRecordings = recordings;
+    const BrowserAudioContext = window.AudioContext;
+    const connect = AudioNode.prototype.connect;
+    const disconnect = AudioNode.prototype.disconnect;
+    const RECORDER = `registerProcessor('test-recorder', class extends AudioWorkletProcessor {
+      constructor() { super(); this.batch = null; }
+      send() {
+        const b = this.batch;
+        this.batch = null;
+        this.port.postMessage({ at: b.at, left: b.left.subarray(0, b.used), right: b.right.subarray(0, b.used) },
+                              [b.left.buffer, b.right.buffer]);
+      }
+      process(inputs) {
+        const input = inputs[0], frames = 128;
+        // A quantum that was rendered without this node: the batch ends
+        // before it.
+        if (this.batch && this.batch.at + this.batch.used !== currentFrame) this.send();
+        if (!this.batch)
+          this.batch = { at: currentFrame, left: new Float32Array(4096), right: new Float32Array(4096), used: 0 };
+        const b = this.batch;
+        // No input at all while nothing plays into the tap: silence.
+        if (input.length > 0) {
+          b.left.set(input[0], b.used);
+          b.right.set(input[input.length > 1 ? 1 : 0], b.used);
+        }
+        b.used += frames;
+        if (b.used === b.left.length) this.send();
+        return true;
+      }
+    });`;
+    const recorderUrl = URL.createObjectURL(new Blob([RECORDER], { type: 'text/javascript' }));
+    const recordingOf = new Map();
+    const startRecording = (context) => {
+      const tap = new GainNode(context);
+      connect.call(tap, context.destination);
+      const recording = { sampleRate: context.sampleRate, context, tap, blocks: [], on: true, ready: false,
+                          error: null, usedBeforeReady: false };
+      recording.whenReady = context.audioWorklet.addModule(recorderUrl).then(() => {
+        const recorder = new AudioWorkletNode(context, 'test-recorder', {
+          numberOfInputs: 1, numberOfOutputs: 1, outputChannelCount: [2],
+          channelCount: 2, channelCountMode: 'explicit', channelInterpretation: 'speakers',
+        });
+        recorder.port.onmessage = (event) => {
+          if (recording.on) recording.blocks.push(event.data);
+        };
+        recording.recorder = recorder;
+        connect.call(tap, recorder);
+        // Its output is silence; connected so that the context renders it.
+        connect.call(recorder, context.destination);
+        recording.ready = true;
+      }, (error) => { recording.error = String(error); });
+      recordingOf.set(context, recording);
+      recordings.push(recording);
+      return recording;
+    };
+    let early = startRecording(new BrowserAudioContext());
+    const firstRecording = early;
+    window.AudioContext = class extends BrowserAudioContext {
+      constructor(options) {
+        if (early && options === undefined) {
+          const context = early.context;
+          early = null;
+          return context;
+        }
+        super(options);
+        startRecording(this);
+      }
+    };
+    AudioNode.prototype.connect = function (...args) {
+      const recording = args[0] instanceof AudioDestinationNode && recordingOf.get(args[0].context);
+      if (!recording) return connect.apply(this, args);
+      if (!recording.ready) recording.usedBeforeReady = true;
+      connect.apply(this, [recording.tap, ...args.slice(1)]);
+      return args[0];
+    };
+    AudioNode.prototype.disconnect = function (...args) {
+      const recording = args[0] instanceof AudioDestinationNode && recordingOf.get(args[0].context);
+      if (recording) args[0] = recording.tap;
+      return disconnect.apply(this, args);
+    };
+    return (module) => {
+      // Every way the program ends comes through quit: the frame each
+      // context had rendered by then.
+      const quit = module.quit;
+      module.quit = function (...args) {
+        for (const recording of recordings) {
+          if (recording.exitFrame === undefined)
+            recording.exitFrame = Math.round(recording.context.currentTime * recording.sampleRate);
+        }
+        if (quit) return quit.apply(this, args);
+        throw args[1];
+      };
+      const preRun = module.preRun === undefined ? [] : [].concat(module.preRun);
+      preRun.push(() => {
+        if (firstRecording.ready || firstRecording.error) return;
+        module.addRunDependency('test-recorder');
+        firstRecording.whenReady.then(() => module.removeRunDependency('test-recorder'));
+      });
+      module.preRun = preRun;
+    };
+  }
 }
 
 // A page of the game at baseUrl + query in a browser context of its own
@@ -85,6 +213,7 @@ function pageSetUp({ holdAtFrame, picked, pickedKey, gamepad }) {
 //   holdAtFrame: the last frame the game runs (Module.holdAtFrame)
 //   picked: {name, text}, a replay file as the page's picker stores it
 //   gamepad: a fake standard-mapped pad (see pageSetUp)
+//   recordSound: keep what the page's sound plays (see recordedSound)
 export async function openGame(browser, baseUrl, query = '', options = {}) {
   const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
   const page = await context.newPage();
@@ -140,4 +269,85 @@ export async function openGame(browser, baseUrl, query = '', options = {}) {
 export async function canvasPicture(page) {
   const url = await page.evaluate(() => document.getElementById('canvas').toDataURL('image/png'));
   return PNG.sync.read(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+}
+
+// ---- The page's sound ----
+
+// What each AudioContext of a page opened with recordSound played, one
+// entry a context: {sampleRate, left, right} (Float32Arrays of equal
+// length), from the first block the context rendered into the recorder
+// until the program ended (until now if it has not), with
+//   exited: whether the program had ended
+//   gaps: the samples between that no block covered (left silent)
+//   error: why the recorder could not start, or null
+//   usedBeforeReady: whether the page played into the context before its
+//     recorder was ready (what it played then is missing).
+// The recorders' blocks reach the page a little after they are rendered:
+// this waits (timeout ms at most) until they cover the program's end, then
+// stops them.
+export async function recordedSound(page, timeout = 30000) {
+  await page.waitForFunction(() => (window.testSoundRecordings || []).every((recording) => {
+    const last = recording.blocks[recording.blocks.length - 1];
+    return recording.exitFrame === undefined || recording.error !== null ||
+           (last !== undefined && last.at + last.left.length >= recording.exitFrame);
+  }), null, { timeout, polling: 50 });
+  const recordings = await page.evaluate(() => (window.testSoundRecordings || []).map((recording) => {
+    recording.on = false;
+    const blocks = recording.blocks;
+    const first = blocks.length ? blocks[0].at : 0;
+    let end = blocks.reduce((most, b) => Math.max(most, b.at + b.left.length), first);
+    if (recording.exitFrame !== undefined) end = Math.max(first, Math.min(end, recording.exitFrame));
+    const left = new Float32Array(end - first), right = new Float32Array(end - first);
+    const covered = new Uint8Array(end - first);
+    for (const block of blocks) {
+      const at = block.at - first, length = Math.min(block.left.length, end - block.at);
+      if (length <= 0) continue; // after the program's end
+      left.set(block.left.subarray(0, length), at);
+      right.set(block.right.subarray(0, length), at);
+      covered.fill(1, at, at + length);
+    }
+    const gaps = covered.reduce((n, c) => n + 1 - c, 0);
+    // Passed as base64 text: a few megabytes, where an array of numbers
+    // would be tens.
+    const base64 = (samples) => {
+      const bytes = new Uint8Array(samples.buffer);
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    };
+    return { sampleRate: recording.sampleRate, exited: recording.exitFrame !== undefined, gaps,
+             error: recording.error, usedBeforeReady: recording.usedBeforeReady,
+             left: base64(left), right: base64(right) };
+  }));
+  const samples = (text) => {
+    const bytes = Buffer.from(text, 'base64');
+    return new Float32Array(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length));
+  };
+  return recordings.map((r) => ({ ...r, left: samples(r.left), right: samples(r.right) }));
+}
+
+// A RIFF WAVE file of two channels of 32-bit float samples.
+export function waveFile({ sampleRate, left, right }) {
+  const frames = left.length;
+  const data = Buffer.alloc(frames * 8);
+  for (let i = 0; i < frames; i++) {
+    data.writeFloatLE(left[i], i * 8);
+    data.writeFloatLE(right[i], i * 8 + 4);
+  }
+  const header = Buffer.alloc(44);
+  header.write('RIFF', 0, 'ascii');
+  header.writeUInt32LE(36 + data.length, 4);
+  header.write('WAVE', 8, 'ascii');
+  header.write('fmt ', 12, 'ascii');
+  header.writeUInt32LE(16, 16);
+  header.writeUInt16LE(3, 20); // IEEE float
+  header.writeUInt16LE(2, 22);
+  header.writeUInt32LE(sampleRate, 24);
+  header.writeUInt32LE(sampleRate * 8, 28);
+  header.writeUInt16LE(8, 32);
+  header.writeUInt16LE(32, 34);
+  header.write('data', 36, 'ascii');
+  header.writeUInt32LE(data.length, 40);
+  return Buffer.concat([header, data]);
 }

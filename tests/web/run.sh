@@ -6,6 +6,7 @@
 # Linux build tree with tests (tremorant and desktop_pictures built). Without
 # a DISPLAY, the desktop's pictures are drawn on a virtual X server of our
 # own. Pictures that fail to match are kept in DESKTOP_BUILD_DIR/page-pictures.
+# The sound test runs DESKTOP_BUILD_DIR's tests/xdrive/soundcheck.
 # TREMORANT_TESTS=FILE... runs only those test files (names in tests/web).
 set -eu
 start=$(date +%s)
@@ -71,6 +72,8 @@ draw "$work/desktop/cameras" $frames -- --replay "$here/cameras.replay" --fast -
 rm -rf "$desktop/page-pictures"
 export TREMORANT_PAGE="$page" TREMORANT_DESKTOP_BUILD="$desktop"
 export TREMORANT_DESKTOP_PICTURES="$work/desktop" TREMORANT_PICTURES_OUT="$desktop/page-pictures"
+# The desktop's checks of a replay's sound, for the page's recordings.
+export TREMORANT_SOUNDCHECK="$desktop/tests/xdrive/soundcheck"
 cd "$here"
 # In the background, so that a signal to this script ends them at once;
 # setsid starts the group with node's own process id.
