@@ -20,9 +20,11 @@
 namespace {
 
 const double DRAWING_MILLISECONDS = 1000.0 / 79 - 1;
-// After the page was hidden, or a call took long, the backlog beyond a
-// quarter of a second is dropped rather than run all at once.
-const double MOST_MILLISECONDS_A_CALL = 250;
+// A call that comes late (the first pictures of a kind cost the browser
+// its shaders) runs the frames it missed, so the timer and the sound keep
+// their time; after the page was hidden, the backlog beyond a second is
+// dropped rather than run all at once.
+const double MOST_MILLISECONDS_A_CALL = 1000;
 const int FAST_FRAMES_A_CALL = 100;
 
 double origin;           // when frame 0 was due

@@ -54,7 +54,15 @@ async function record(t, query, wave) {
   }
 }
 
-// The quince of stage 1 drowns left of the plum, as on the desktop.
+// The quince of stage 1 drowns left of the plum, as on the desktop. The
+// page's OpenAL pans with WebAudio's equal-power law, which splits a source
+// some 27 degrees to the left about 0.85 to 0.52 (measured here: 1.6 times
+// louder on the left); OpenAL Soft pans between speakers at 30 degrees
+// either side and puts such a source almost wholly on the left (about 3.8
+// times on the desktop). A centred splash, or one on the wrong side, still
+// fails at 1.4.
+const SIDE_RATIO = '1.4';
+
 test('the page plays solution 1 with each clip in its frame, on its side, at its level', async (t) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tremorant-sound-'));
   try {
@@ -64,7 +72,8 @@ test('the page plays solution 1 with each clip in its frame, on its side, at its
     await record(t, '?replay=solution1&music=0', waves[0]);
     await record(t, '?replay=solution1&volume=50&music=0', waves[1]);
     await record(t, '?replay=solution1&mute', waves[2]);
-    const check = spawnSync(SOUNDCHECK, [...waves, path.join(TOP, 'data'), path.join(TOP, 'data/solution1.replay'), 'left'],
+    const check = spawnSync(SOUNDCHECK, [...waves, path.join(TOP, 'data'), path.join(TOP, 'data/solution1.replay'), 'left',
+                                        SIDE_RATIO],
                             { encoding: 'utf8', timeout: 120000, killSignal: 'SIGKILL' });
     assert.equal(check.error, undefined);
     // Its report, without what the stage maps print as they load (the last

@@ -267,7 +267,8 @@ std::string describe(const Expected &e)
 } // namespace
 
 SoundVerdict checkReplaySound(const std::string &fullWave, const std::string &halfWave, const std::string &muteWave,
-                              const std::string &dataFolder, const std::string &replayPath, bool drownsOnTheLeft)
+                              const std::string &dataFolder, const std::string &replayPath, bool drownsOnTheLeft,
+                              double sideRatio)
 {
     SoundVerdict v;
     Recording full, half, mute;
@@ -318,7 +319,7 @@ SoundVerdict checkReplaySound(const std::string &fullWave, const std::string &ha
     char sides[120];
     snprintf(sides, sizeof sides, "splash: left %.3f, right %.3f\n", left, right);
     v.report += sides;
-    if (drownsOnTheLeft ? left < 2 * right : right < 2 * left)
+    if (drownsOnTheLeft ? left < sideRatio * right : right < sideRatio * left)
         v.failures.push_back(std::string("the drowning is not louder on its side: ") + sides);
 
     std::vector<float> startClip = clipAt(dataFolder + "/stage_start.ogg", half.rate);

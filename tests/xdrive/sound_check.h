@@ -48,7 +48,7 @@ std::vector<StageEvent> replayedEvents(const std::string &dataFolder, const std:
 // the crack, the first drowning and the outcome of the replay's first stage
 // are each found where their frames put them (the frames' pace measured
 // from the stage start to the outcome), the drowning louder on the side
-// where the quince went under; the second holds the stage start at half the
+// where the quince went under, by sideRatio at least; the second holds the stage start at half the
 // level; the third is silent. failures is empty when all hold; report
 // says what was found.
 struct SoundVerdict {
@@ -56,6 +56,7 @@ struct SoundVerdict {
     std::string report;
 };
 SoundVerdict checkReplaySound(const std::string &fullWave, const std::string &halfWave, const std::string &muteWave,
-                              const std::string &dataFolder, const std::string &replayPath, bool drownsOnTheLeft);
+                              const std::string &dataFolder, const std::string &replayPath, bool drownsOnTheLeft,
+                              double sideRatio = 2);
 
 #endif
