@@ -5,7 +5,6 @@
 
 #include <X11/Xlib.h>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -48,9 +47,12 @@ TEST(Desktop, TheWindowNamesItsClassItsProcessAndItsIcon)
     EXPECT_EQ(commandOutput(xprop + "_NET_WM_PID"), "_NET_WM_PID(CARDINAL) = " + std::to_string(game.pid()) + "\n");
 
     const std::string icon = commandOutput(xprop + "_NET_WM_ICON");
+    // xprop heads each image with "Icon (W x H):".
     std::vector<std::string> sizes;
-    const std::regex size("Icon \\(([0-9]+ x [0-9]+)\\)");
-    for (std::sregex_iterator m(icon.begin(), icon.end(), size), end; m != end; ++m)
-        sizes.push_back((*m)[1]);
+    const std::string head = "Icon (";
+    for (size_t at = icon.find(head); at != std::string::npos; at = icon.find(head, at)) {
+        at += head.size();
+        sizes.push_back(icon.substr(at, icon.find(')', at) - at));
+    }
     EXPECT_EQ(sizes, (std::vector<std::string>{"48 x 48", "64 x 64", "128 x 128", "256 x 256"}));
 }
