@@ -1,6 +1,7 @@
 // Drawing a model in immediate mode, group by group, with each group's
 // material and texture as the render mode asks. Nothing of the OpenGL state
 // it changes is restored.
+#include "glm_gl.h"
 #include "glm_internal.h"
 
 #include <cstring>

@@ -1,5 +1,6 @@
 // Geometry of a loaded model: size and placement, winding, facet and vertex
 // normals, generated texture coordinates, welding, and its release.
+#include "glm_gl.h"
 #include "glm_internal.h"
 
 #include <cmath>

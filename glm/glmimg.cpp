@@ -3,9 +3,9 @@
 #include "glmimg.h"
 
 #include "Texture.h"
+#include "glm_gl.h"
 #include "platform.h"
 
-#include <GL/glu.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
