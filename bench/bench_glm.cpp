@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <random>
 #include <string>
 #include <sys/prctl.h>
@@ -22,6 +21,7 @@
 
 #include "Texture.h"
 #include "glm.h"
+#include "obj_inputs.h"
 #include "platform.h"
 
 #pragma GCC diagnostic push
@@ -39,115 +39,23 @@ long fileSize(const std::string &path)
     return stat(path.c_str(), &info) == 0 ? (long)info.st_size : -1;
 }
 
-std::string benchPath(const char *name)
-{
-    const char *dir = getenv("TMPDIR");
-    return std::string(dir ? dir : "/tmp") + "/" + name;
-}
-
-// Writes a generated file once: later runs reuse it.
-const std::string &generated(std::string *path, const char *name, const std::function<void(FILE *)> &write)
-{
-    if (!path->empty())
-        return *path;
-    *path = benchPath(name);
-    if (fileSize(*path) > 0)
-        return *path;
-    std::string tmp = *path + ".part";
-    FILE *out = fopen(tmp.c_str(), "wb");
-    write(out);
-    fclose(out);
-    rename(tmp.c_str(), path->c_str());
-    return *path;
-}
-
-// (a) A wavy grid: side x side vertices, each with its own normal and
-// texture coordinate, joined by quads written as v/vt/vn corners (166 MB).
+// The generated files (obj_inputs.h), written on first use.
 const std::string &gridObj()
 {
-    static std::string path;
-    return generated(&path, "tremorant_bench_grid.obj", [](FILE *out) {
-        const int side = 1000;
-        for (int y = 0; y < side; y++)
-            for (int x = 0; x < side; x++)
-                fprintf(out, "v %f %f %f\n", x / (double)(side - 1), 0.1 * sin(x * 0.05) * cos(y * 0.07),
-                        y / (double)(side - 1));
-        for (int y = 0; y < side; y++) {
-            for (int x = 0; x < side; x++) {
-                double nx = -0.005 * cos(x * 0.05), nz = 0.007 * sin(y * 0.07), l = sqrt(nx * nx + 1 + nz * nz);
-                fprintf(out, "vn %f %f %f\n", nx / l, 1 / l, nz / l);
-            }
-        }
-        for (int y = 0; y < side; y++)
-            for (int x = 0; x < side; x++)
-                fprintf(out, "vt %f %f\n", x / (double)(side - 1), y / (double)(side - 1));
-        fprintf(out, "g grid\n");
-        for (int y = 0; y + 1 < side; y++) {
-            for (int x = 0; x + 1 < side; x++) {
-                int a = y * side + x + 1, b = a + 1, c = a + side + 1, d = a + side;
-                fprintf(out, "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, b, b, b, c, c, c, d, d, d);
-            }
-        }
-    });
+    static const std::string path = objinputs::grid();
+    return path;
 }
 
-// (b) Like a scanned surface: 1024 x 1024 jittered vertices with six
-// decimals, of irregular length and sign, as "v" lines, and the triangles
-// between them as "f a b c", nothing else (85 MB).
 const std::string &scanObj()
 {
-    static std::string path;
-    return generated(&path, "tremorant_bench_scan.obj", [](FILE *out) {
-        const int side = 1024;
-        std::mt19937 random(11);
-        std::uniform_real_distribution<double> jitter(-0.4, 0.4);
-        for (int y = 0; y < side; y++)
-            for (int x = 0; x < side; x++)
-                fprintf(out, "v %.6f %.6f %.6f\n", (x + jitter(random)) * 0.13 - 66.5,
-                        12.0 * sin(x * 0.013) * cos(y * 0.021) + 0.05 * jitter(random),
-                        (y + jitter(random)) * 0.11 - 3.0);
-        for (int y = 0; y + 1 < side; y++) {
-            for (int x = 0; x + 1 < side; x++) {
-                int a = y * side + x + 1, b = a + 1, c = a + side + 1, d = a + side;
-                fprintf(out, "f %d %d %d\nf %d %d %d\n", a, b, c, a, c, d);
-            }
-        }
-    });
+    static const std::string path = objinputs::scan();
+    return path;
 }
 
-// (c) Many groups and materials: 8,301 runs of 30 v//vn quads, each run
-// opened by a "g" statement naming one of 4,000 groups and a "usemtl"
-// naming one of the 64 materials of its library (30 MB).
 const std::string &groupsObj()
 {
-    static std::string path;
-    static std::string library;
-    generated(&library, "tremorant_bench_groups.mtl", [](FILE *out) {
-        for (int m = 0; m < 64; m++)
-            fprintf(out, "newmtl material_%02d\nKd %.3f %.3f %.3f\nKa 0.1 0.1 0.1\nKs 0.5 0.5 0.5\nNs 20\n\n", m,
-                    (m % 4) / 3.0, (m / 4 % 4) / 3.0, (m / 16) / 3.0);
-    });
-    return generated(&path, "tremorant_bench_groups.obj", [](FILE *out) {
-        const int side = 500, runs = 8301, quadsPerRun = 30, groups = 4000;
-        fprintf(out, "mtllib tremorant_bench_groups.mtl\n");
-        for (int y = 0; y < side; y++)
-            for (int x = 0; x < side; x++)
-                fprintf(out, "v %f %f %f\n", x * 0.01, 0.2 * sin(x * 0.03 + y * 0.05), y * 0.01);
-        for (int y = 0; y < side; y++)
-            for (int x = 0; x < side; x++)
-                fprintf(out, "vn %f %f %f\n", 0.1 * cos(x * 0.03), 0.99, 0.1 * sin(y * 0.05));
-        std::mt19937 random(7);
-        int quad = 0;
-        for (int run = 0; run < runs; run++) {
-            // Every name once, then names again at random.
-            int group = run < groups ? (run * 1237) % groups : (int)(random() % groups);
-            fprintf(out, "g part_%04d\nusemtl material_%02d\n", group, (int)(random() % 64));
-            for (int q = 0; q < quadsPerRun; q++, quad = (quad + 1) % ((side - 1) * (side - 1))) {
-                int a = quad / (side - 1) * side + quad % (side - 1) + 1, b = a + 1, c = a + side + 1, d = a + side;
-                fprintf(out, "f %d//%d %d//%d %d//%d %d//%d\n", a, a, b, b, c, c, d, d);
-            }
-        }
-    });
+    static const std::string path = objinputs::groups();
+    return path;
 }
 
 struct Input {
@@ -263,8 +171,7 @@ const std::string &rleTga()
     static std::string path;
     if (!path.empty())
         return path;
-    const char *dir = getenv("TMPDIR");
-    path = std::string(dir ? dir : "/tmp") + "/tremorant_bench_rle.tga";
+    path = objinputs::directory() + "/tremorant_bench_rle.tga";
     std::vector<unsigned char> bytes = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 32, 0x28};
     std::mt19937 random(5);
     for (long left = 1024L * 1024; left > 0;) {

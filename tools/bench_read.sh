@@ -1,0 +1,154 @@
+#!/bin/sh
+# One read of a model in a fresh process, as a program that loads one model
+# pays for it: glmReadOBJ (bench/read_once_glm) against tinyobjloader
+# (bench/read_once_tinyobj), each started anew for every read, timed whole
+# (start-up, read, release and exit) by bench/run_measured: wall time, user
+# and system CPU time, peak resident memory. Built with optimisation in
+# build-bench, as tools/bench.sh builds the in-process benchmark.
+#
+# Inputs, generated once into $TMPDIR (or /tmp) by the benchmark's own
+# generator (bench/make_obj_inputs): the grid (166 MB of v/vt/vn faces),
+# the groups file (thousands of groups and materials), and a scan-like mesh
+# of 100,352 irregular triangles with normals; and a file of one triangle,
+# which with bench/empty_main (a C program that does nothing) shows what
+# start-up alone costs.
+#
+# Every file is read once by each reader first, uncounted, so that the page
+# cache holds it. Then each round runs every reader on every input, and
+# each start-up case five times, in a new random order each round, so that a
+# shared machine's slow spells fall on all of them alike. Each reader's
+# output (counts and sums of what it read) must be the same in every run.
+#   tools/bench_read.sh [ROUNDS]     (default 9)
+set -e
+rounds=${1:-9}
+startups=5
+top=$(cd "$(dirname "$0")/.." && pwd)
+build="$top/build-bench"
+"$top/tools/deps.sh" play test
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$build" -j"$(nproc)" \
+    --target make_obj_inputs read_once_glm read_once_tinyobj empty_main run_measured > /dev/null
+bin="$build/bench"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$bin/make_obj_inputs" > "$work/inputs"
+path_of() { awk -v name="$1" '$1 == name { print $2 }' "$work/inputs"; }
+grid=$(path_of grid)
+groups=$(path_of groups)
+scan=$(path_of scan_normals)
+triangle="$(dirname "$grid")/tremorant_bench_triangle.obj"
+printf 'v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n' > "$triangle"
+
+program_of() {
+    case $1 in
+    glm) echo "$bin/read_once_glm" ;;
+    tinyobj) echo "$bin/read_once_tinyobj" ;;
+    empty) echo "$bin/empty_main" ;;
+    esac
+}
+file_of() {
+    case $1 in
+    grid) echo "$grid" ;;
+    groups) echo "$groups" ;;
+    scan) echo "$scan" ;;
+    triangle) echo "$triangle" ;;
+    esac
+}
+
+echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores, kernel $(uname -r)"
+echo "commit:  $(git -C "$top" rev-parse --short HEAD)$(git -C "$top" diff --quiet HEAD -- 2>/dev/null || echo ' (with changes)')"
+echo "rounds:  $rounds (start-up cases $startups times a round)"
+for input in grid groups scan triangle; do
+    printf '%-9s %s, %s bytes\n' "$input:" "$(file_of $input)" "$(wc -c < "$(file_of $input)")"
+done
+
+# The uncounted first reads, whose output every later run must repeat.
+echo
+echo "what each reader read:"
+for input in grid groups scan triangle; do
+    for reader in glm tinyobj; do
+        "$bin/run_measured" "$work/expected.$reader.$input" "$(program_of $reader)" "$(file_of $input)" > /dev/null
+        printf '  %-7s %-8s %s\n' "$reader" "$input" "$(paste -sd'|' "$work/expected.$reader.$input" | sed 's/|/; /g')"
+    done
+done
+"$bin/run_measured" "$work/expected.empty.none" "$bin/empty_main" > /dev/null
+
+echo
+echo "load:    $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min) before"
+: > "$work/results"
+round=1
+while [ "$round" -le "$rounds" ]; do
+    {
+        for input in grid groups scan; do
+            echo "glm $input"
+            echo "tinyobj $input"
+        done
+        i=1
+        while [ "$i" -le "$startups" ]; do
+            echo "glm triangle"
+            echo "tinyobj triangle"
+            echo "empty none"
+            i=$((i + 1))
+        done
+    } | shuf > "$work/order"
+    while read -r reader input; do
+        if [ "$input" = none ]; then
+            set -- "$bin/empty_main"
+        else
+            set -- "$(program_of "$reader")" "$(file_of "$input")"
+        fi
+        figures=$("$bin/run_measured" "$work/output" "$@" < /dev/null)
+        cmp -s "$work/output" "$work/expected.$reader.$input" ||
+            { echo "bench_read.sh: $reader on $input read something else this time" >&2; exit 1; }
+        echo "$reader $input $figures" >> "$work/results"
+    done < "$work/order"
+    round=$((round + 1))
+done
+echo "load:    $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min) after"
+
+# Median, lowest and highest of column $3 (3 wall, 4 user, 5 system, 6 peak
+# RSS) of the runs of reader $1 on input $2.
+stats() {
+    awk -v r="$1" -v i="$2" -v c="$3" '$1 == r && $2 == i { print $c }' "$work/results" | sort -g | awk '
+        { v[NR] = $1 }
+        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%s %s %s\n", m, v[1], v[NR] }'
+}
+cell() { # median (lowest-highest), with $2 decimals
+    stats "$1" "$3" "$4" | awk -v d="$2" '{ printf "%." d "f (%." d "f-%." d "f)", $1, $2, $3 }'
+}
+median() { stats "$1" "$2" "$3" | cut -d' ' -f1; }
+
+echo
+echo "Per input: median (lowest-highest) of $rounds runs; ms, peak RSS in KB."
+for input in grid groups scan; do
+    echo
+    echo "$input"
+    printf '  %-8s %-20s %-20s %-20s %s\n' reader "wall ms" "user ms" "system ms" "peak RSS KB"
+    for reader in glm tinyobj; do
+        printf '  %-8s %-20s %-20s %-20s %s\n' "$reader" "$(cell $reader 0 $input 3)" "$(cell $reader 0 $input 4)" \
+            "$(cell $reader 0 $input 5)" "$(cell $reader 0 $input 6)"
+    done
+    awk -v gw="$(median glm $input 3)" -v tw="$(median tinyobj $input 3)" \
+        -v gu="$(median glm $input 4)" -v tu="$(median tinyobj $input 4)" \
+        'BEGIN { printf "  tinyobj/glm: wall %.2f, user CPU %.2f\n", tw / gw, tu / gu }'
+done
+
+echo
+echo "Start-up: one triangle, and a C program that does nothing; median (lowest-highest) of $((rounds * startups)) runs."
+printf '  %-18s %-20s %-20s %-20s %-22s %s\n' program "wall ms" "user ms" "system ms" "peak RSS KB" "libraries"
+for reader in glm tinyobj empty; do
+    input=triangle
+    [ $reader = empty ] && input=none
+    program=$(program_of $reader)
+    # Shared objects whose initialisers the dynamic loader ran (itself and
+    # the C library included), and the lines ldd prints (the vDSO too).
+    set -- "$program"
+    [ $input = none ] || set -- "$program" "$triangle"
+    loaded=$(LD_DEBUG=libs "$@" 2>&1 >/dev/null | grep -c 'calling init:')
+    printf '  %-18s %-20s %-20s %-20s %-22s %s loaded, %s ldd lines\n' "$(basename "$program")" \
+        "$(cell $reader 2 $input 3)" "$(cell $reader 2 $input 4)" "$(cell $reader 2 $input 5)" \
+        "$(cell $reader 0 $input 6)" "$loaded" "$(ldd "$program" | wc -l)"
+done
+echo
+echo "libraries read_once_glm loads: $(ldd "$bin/read_once_glm" | awk '{ print $1 }' | sed 's/\.so.*//' | paste -sd' ')"
