@@ -15,17 +15,44 @@
 
 enum GLMglLibrary { GLM_LIBGL, GLM_LIBGLU };
 
-// The entry point called name, from the program or the library; ends the
-// program through glmFatal when neither has it.
+// The entry point called name, the program's own when it links one, or
+// else the library's; ends the program through glmFatal when neither has
+// it.
 void *glmGLEntry(const char *name, GLMglLibrary library);
 
-// Each call site keeps the entry point it found.
+// Each call site keeps the entry point it found. The calls below go
+// through it; glm_gl.cpp keeps the list of entries.
 #define GLM_GL_CALL(name, library) \
     ([] { \
         static const auto entry = reinterpret_cast<decltype(&::name)>(glmGLEntry(#name, library)); \
         return entry; \
     }())
 
+// Every GL and GLU function that the library calls, with its library.
+#define GLM_GL_ENTRIES(X) \
+    X(glBegin, GLM_LIBGL) \
+    X(glBindTexture, GLM_LIBGL) \
+    X(glColor3fv, GLM_LIBGL) \
+    X(glDeleteTextures, GLM_LIBGL) \
+    X(glDisable, GLM_LIBGL) \
+    X(glEnable, GLM_LIBGL) \
+    X(glEnd, GLM_LIBGL) \
+    X(glEndList, GLM_LIBGL) \
+    X(glGenLists, GLM_LIBGL) \
+    X(glGenTextures, GLM_LIBGL) \
+    X(glMaterialf, GLM_LIBGL) \
+    X(glMaterialfv, GLM_LIBGL) \
+    X(glNewList, GLM_LIBGL) \
+    X(glNormal3fv, GLM_LIBGL) \
+    X(glPixelStorei, GLM_LIBGL) \
+    X(glTexCoord2fv, GLM_LIBGL) \
+    X(glTexEnvf, GLM_LIBGL) \
+    X(glTexImage2D, GLM_LIBGL) \
+    X(glTexParameteri, GLM_LIBGL) \
+    X(glVertex3fv, GLM_LIBGL) \
+    X(gluBuild2DMipmaps, GLM_LIBGLU)
+
+// The library's calls, each through its call site's entry point.
 #define glBegin(...) GLM_GL_CALL(glBegin, GLM_LIBGL)(__VA_ARGS__)
 #define glBindTexture(...) GLM_GL_CALL(glBindTexture, GLM_LIBGL)(__VA_ARGS__)
 #define glColor3fv(...) GLM_GL_CALL(glColor3fv, GLM_LIBGL)(__VA_ARGS__)
