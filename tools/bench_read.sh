@@ -18,9 +18,15 @@
 # each start-up case five times, in a new random order each round, so that a
 # shared machine's slow spells fall on all of them alike. Each reader's
 # output (counts and sums of what it read) must be the same in every run.
-#   tools/bench_read.sh [ROUNDS]     (default 9)
+# BASE, another build of read_once_glm (say of an earlier commit, copied
+# out of its build-bench), joins the rounds on the three inputs as
+# "glm-base", to compare two versions of the reader in one run.
+#   tools/bench_read.sh [ROUNDS [BASE]]     (ROUNDS 9 by default)
 set -e
 rounds=${1:-9}
+base=${2:+$(cd "$(dirname "$2")" && pwd)/$(basename "$2")}
+readers="glm tinyobj"
+[ -z "$base" ] || readers="glm glm-base tinyobj"
 startups=5
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-bench"
@@ -43,6 +49,7 @@ printf 'v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n' > "$triangle"
 program_of() {
     case $1 in
     glm) echo "$bin/read_once_glm" ;;
+    glm-base) echo "$base" ;;
     tinyobj) echo "$bin/read_once_tinyobj" ;;
     empty) echo "$bin/empty_main" ;;
     esac
@@ -59,6 +66,7 @@ file_of() {
 echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores, kernel $(uname -r)"
 echo "commit:  $(git -C "$top" rev-parse --short HEAD)$(git -C "$top" diff --quiet HEAD -- 2>/dev/null || echo ' (with changes)')"
 echo "rounds:  $rounds (start-up cases $startups times a round)"
+[ -z "$base" ] || echo "base:    $base (glm-base)"
 for input in grid groups scan triangle; do
     printf '%-9s %s, %s bytes\n' "$input:" "$(file_of $input)" "$(wc -c < "$(file_of $input)")"
 done
@@ -67,12 +75,17 @@ done
 echo
 echo "what each reader read:"
 for input in grid groups scan triangle; do
-    for reader in glm tinyobj; do
+    for reader in $readers; do
+        [ $reader != glm-base ] || [ $input != triangle ] || continue
         "$bin/run_measured" "$work/expected.$reader.$input" "$(program_of $reader)" "$(file_of $input)" > /dev/null
         printf '  %-7s %-8s %s\n' "$reader" "$input" "$(paste -sd'|' "$work/expected.$reader.$input" | sed 's/|/; /g')"
     done
 done
 "$bin/run_measured" "$work/expected.empty.none" "$bin/empty_main" > /dev/null
+for input in grid groups scan; do
+    [ -z "$base" ] || cmp -s "$work/expected.glm.$input" "$work/expected.glm-base.$input" ||
+        { echo "bench_read.sh: glm and glm-base read $input differently" >&2; exit 1; }
+done
 
 echo
 echo "load:    $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min) before"
@@ -81,8 +94,9 @@ round=1
 while [ "$round" -le "$rounds" ]; do
     {
         for input in grid groups scan; do
-            echo "glm $input"
-            echo "tinyobj $input"
+            for reader in $readers; do
+                echo "$reader $input"
+            done
         done
         i=1
         while [ "$i" -le "$startups" ]; do
@@ -124,14 +138,17 @@ echo "Per input: median (lowest-highest) of $rounds runs; ms, peak RSS in KB."
 for input in grid groups scan; do
     echo
     echo "$input"
-    printf '  %-8s %-20s %-20s %-20s %s\n' reader "wall ms" "user ms" "system ms" "peak RSS KB"
-    for reader in glm tinyobj; do
-        printf '  %-8s %-20s %-20s %-20s %s\n' "$reader" "$(cell $reader 0 $input 3)" "$(cell $reader 0 $input 4)" \
+    printf '  %-9s %-20s %-20s %-20s %s\n' reader "wall ms" "user ms" "system ms" "peak RSS KB"
+    for reader in $readers; do
+        printf '  %-9s %-20s %-20s %-20s %s\n' "$reader" "$(cell $reader 0 $input 3)" "$(cell $reader 0 $input 4)" \
             "$(cell $reader 0 $input 5)" "$(cell $reader 0 $input 6)"
     done
     awk -v gw="$(median glm $input 3)" -v tw="$(median tinyobj $input 3)" \
         -v gu="$(median glm $input 4)" -v tu="$(median tinyobj $input 4)" \
         'BEGIN { printf "  tinyobj/glm: wall %.2f, user CPU %.2f\n", tw / gw, tu / gu }'
+    [ -z "$base" ] || awk -v gw="$(median glm $input 3)" -v bw="$(median glm-base $input 3)" \
+        -v gu="$(median glm $input 4)" -v bu="$(median glm-base $input 4)" \
+        'BEGIN { printf "  glm-base/glm: wall %.2f, user CPU %.2f\n", bw / gw, bu / gu }'
 done
 
 echo
