@@ -285,8 +285,8 @@ static void makePresent(char *start, size_t bytes)
 #endif
 }
 
-// Makes room for one more element of size bytes in an array that holds
-// used elements (slot 0 included). An array starts with room for as many
+// growFor below: makes room for one more element of size bytes in an
+// array that holds used elements (slot 0 included). An array starts with room for as many
 // bytes as the text has (few models hold more in one array) and grows
 // fourfold. Room never written is address space only, and the array is
 // cut to its size at the end without a copy (a block this large is a
@@ -294,10 +294,8 @@ static void makePresent(char *start, size_t bytes)
 // Pages are made present ahead of the writing: as many as are written
 // already, up to 256 KB, so that an array never has more than that, nor
 // more than its own size, made present for nothing.
-static void *growFor(void *array, size_t used, Room *room, size_t size, size_t textBytes)
+static void *growBeyond(void *array, size_t used, Room *room, size_t size, size_t textBytes)
 {
-    if (used < room->present)
-        return array;
     if (used >= room->allocated) {
         if (room->allocated == 0) {
             // The file's length is a hint only: a sparse file may claim
@@ -317,6 +315,12 @@ static void *growFor(void *array, size_t used, Room *room, size_t size, size_t t
     makePresent((char *)array + room->present * size, (ahead - room->present) * size);
     room->present = ahead;
     return array;
+}
+
+// The common case, the next element's page already present, makes no call.
+static inline void *growFor(void *array, size_t used, Room *room, size_t size, size_t textBytes)
+{
+    return used < room->present ? array : growBeyond(array, used, room, size, textBytes);
 }
 
 // A real in its plain form at p: an optional '-', digits and optionally a
@@ -411,21 +415,28 @@ static inline void storeCorner(FirstPass *pass, GLuint t, int corner, FaceForm f
     }
 }
 
-// A new triangle, all zeros, at the end of the model's list and of the
-// current group's.
-static GLuint newTriangle(FirstPass *pass)
+// A new triangle at the end of the model's list and of the current
+// group's, left as it is: the caller writes all of it.
+static inline GLuint addTriangle(FirstPass *pass)
 {
     GLMmodel *model = pass->model;
     model->triangles = (GLMtriangle *)growFor(model->triangles, model->numtriangles, &pass->triangleRoom,
                                               sizeof(GLMtriangle), pass->textBytes);
     GLuint t = model->numtriangles++;
-    memset(&model->triangles[t], 0, sizeof(GLMtriangle));
     GLMgroup *group = pass->group;
     // A group's list grows through powers of two from 4.
     GLuint n = group->numtriangles;
     if (n == 0 || (n >= 4 && (n & (n - 1)) == 0))
         group->triangles = (GLuint *)realloc(group->triangles, sizeof(GLuint) * (n ? 2 * n : 4));
     group->triangles[group->numtriangles++] = t;
+    return t;
+}
+
+// A new triangle, all zeros.
+static GLuint newTriangle(FirstPass *pass)
+{
+    GLuint t = addTriangle(pass);
+    memset(&pass->model->triangles[t], 0, sizeof(GLMtriangle));
     return t;
 }
 
@@ -469,18 +480,28 @@ static inline const char *plainCorner(const char *p, const char *end, FaceForm f
     return nullptr;
 }
 
-// The form a plain first corner at p is written in, by its slashes.
-static inline FaceForm plainForm(const char *p, const char *end)
+// The first corner of a plain face, whose slashes give the form of all
+// its corners: "a", "a/b", "a/b/c" or "a//c". Null for any other text.
+static inline const char *plainFirstCorner(const char *p, const char *end, FaceForm *form, Corner *c)
 {
-    while (p < end && (unsigned)(*p - '0') <= 9)
-        p++;
-    if (p >= end || *p != '/')
-        return FACE_V;
-    if (++p < end && *p == '/')
-        return FACE_VN;
-    while (p < end && (unsigned)(*p - '0') <= 9)
-        p++;
-    return p < end && *p == '/' ? FACE_VTN : FACE_VT;
+    if (!(p = plainIndex(p, end, &c->v)))
+        return nullptr;
+    if (!(p < end && *p == '/')) {
+        *form = FACE_V;
+        return p;
+    }
+    if (++p < end && *p == '/') {
+        *form = FACE_VN;
+        return plainIndex(p + 1, end, &c->n);
+    }
+    if (!(p = plainIndex(p, end, &c->t)))
+        return nullptr;
+    if (!(p < end && *p == '/')) {
+        *form = FACE_VT;
+        return p;
+    }
+    *form = FACE_VTN;
+    return plainIndex(p + 1, end, &c->n);
 }
 
 // Reads the rest of an "f" line, from the blank after the keyword, when the
@@ -491,14 +512,22 @@ static bool readPlainFace(FirstPass *pass, GLMscan *s)
 {
     const char *p = s->p, *end = s->end;
     Corner corners[PLAIN_CORNERS];
-    FaceForm form = plainForm(p + 1, end);
+    FaceForm form = FACE_V;
+    // The largest indices in locals: through pass->highest, each corner's
+    // comparison waited for the store of the one before.
+    GLuint highV = 0, highT = 0, highN = 0;
     int count = 0;
     for (;;) {
         if (count == PLAIN_CORNERS || p >= end || *p != ' ')
             return false;
-        corners[count] = {0, 0, 0};
-        if (!(p = plainCorner(p + 1, end, form, &corners[count++])))
+        Corner *c = &corners[count];
+        *c = {0, 0, 0};
+        p = count++ == 0 ? plainFirstCorner(p + 1, end, &form, c) : plainCorner(p + 1, end, form, c);
+        if (!p)
             return false;
+        highV = std::max(highV, (GLuint)c->v);
+        highT = std::max(highT, (GLuint)c->t);
+        highN = std::max(highN, (GLuint)c->n);
         if (const char *next = lineEnd(p, end)) {
             if (next < end && continuesAStatement(*next))
                 return false;
@@ -509,26 +538,27 @@ static bool readPlainFace(FirstPass *pass, GLMscan *s)
     if (count < 3)
         return false;
     GLuint *highest = pass->highest;
-    for (int i = 0; i < count; i++) {
-        highest[KIND_VERTEX] = std::max(highest[KIND_VERTEX], (GLuint)corners[i].v);
-        highest[KIND_TEXCOORD] = std::max(highest[KIND_TEXCOORD], (GLuint)corners[i].t);
-        highest[KIND_NORMAL] = std::max(highest[KIND_NORMAL], (GLuint)corners[i].n);
-    }
+    highest[KIND_VERTEX] = std::max(highest[KIND_VERTEX], highV);
+    highest[KIND_TEXCOORD] = std::max(highest[KIND_TEXCOORD], highT);
+    highest[KIND_NORMAL] = std::max(highest[KIND_NORMAL], highN);
     // A fan around the first corner; only its first triangle has the
-    // facet and neighbour slots unset.
+    // facet and neighbour slots unset. Each triangle is put together whole
+    // and stored once.
     const Corner &first = corners[0];
     for (int i = 1; i + 1 < count; i++) {
-        GLuint added = newTriangle(pass);
-        GLMtriangle *triangle = &pass->model->triangles[added];
+        GLuint added = addTriangle(pass);
         const Corner &b = corners[i], &c = corners[i + 1];
+        GLMtriangle triangle;
+        memset(&triangle, 0, sizeof triangle);
         const GLuint v[3] = {(GLuint)first.v, (GLuint)b.v, (GLuint)c.v};
         const GLuint t[3] = {(GLuint)first.t, (GLuint)b.t, (GLuint)c.t};
         const GLuint n[3] = {(GLuint)first.n, (GLuint)b.n, (GLuint)c.n};
-        memcpy(triangle->vindices, v, sizeof v);
-        memcpy(triangle->tindices, t, sizeof t);
-        memcpy(triangle->nindices, n, sizeof n);
+        memcpy(triangle.vindices, v, sizeof v);
+        memcpy(triangle.tindices, t, sizeof t);
+        memcpy(triangle.nindices, n, sizeof n);
         if (i == 1)
-            triangle->findex = triangle->vecini[0] = triangle->vecini[1] = triangle->vecini[2] = GLM_NO_INDEX;
+            triangle.findex = triangle.vecini[0] = triangle.vecini[1] = triangle.vecini[2] = GLM_NO_INDEX;
+        memcpy(&pass->model->triangles[added], &triangle, sizeof triangle);
     }
     s->p = p;
     return true;
