@@ -9,16 +9,6 @@
 #include "stage.h"
 #include "state.h"
 
-void writeFuzzFile(const char *name, const uint8_t *data, size_t size)
-{
-    FILE *fp = fopen(name, "wb");
-    if (!fp)
-        abort();
-    if (size > 0 && fwrite(data, 1, size, fp) != size)
-        abort();
-    fclose(fp);
-}
-
 static uint32_t le32(const uint8_t *p)
 {
     return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;

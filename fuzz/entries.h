@@ -25,7 +25,8 @@ void fuzzTGA(const uint8_t *data, size_t size);
 // glmReadPPM.
 void fuzzPPM(const uint8_t *data, size_t size);
 // glmReadOBJ of a model with its material library and texture image, then
-// the geometry operations over what was read. Needs an X display.
+// the geometry operations over what was read. Over the system's GL it
+// needs an X display; over the null GL none (model_gl.h).
 void fuzzOBJ(const uint8_t *data, size_t size);
 
 #endif

@@ -7,10 +7,8 @@
 #   tools/fuzz.sh [seconds per target] [target...]
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
-# The model reader makes textures and needs a GL context, so an X display.
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
+# No target needs a display: the model reader's textures go to a null GL
+# (fuzz/null_gl.cpp), and the other readers make none.
 seconds=${1:-30}
 [ $# -gt 0 ] && shift
 targets=${*:-"bitmap stagemap tga ppm obj replay"}
@@ -34,11 +32,20 @@ fuzz_target() {
     set -- "$top/fuzz/seeds/$t"
     [ -d "$top/fuzz/regressions/$t" ] && set -- "$@" "$top/fuzz/regressions/$t"
     [ -f "$top/fuzz/$t.dict" ] && set -- -dict="$top/fuzz/$t.dict" "$@"
-    # The game's own files (not for the replay reader, whose seeds hold
-    # solutions: the images would only make its inputs large and slow), and
-    # for the model reader the OBJ files of Debian's assimp-testmodels.
-    [ "$t" != replay ] && set -- "$@" "$top/data"
-    [ "$t" = obj ] && [ -d /usr/share/assimp/models/OBJ ] && set -- "$@" /usr/share/assimp/models/OBJ
+    # The game's own files for the image and stage-map readers (not for the
+    # replay reader, whose seeds hold solutions, nor for the model reader:
+    # the images would only make their inputs large and slow).
+    case $t in
+    replay | obj) ;;
+    *) set -- "$@" "$top/data" ;;
+    esac
+    # The model reader's inputs stay small, where an execution takes a tenth
+    # of a millisecond instead of milliseconds: larger files, the OBJ files
+    # of Debian's assimp-testmodels among them, are cut to that length.
+    if [ "$t" = obj ]; then
+        set -- -max_len=4096 "$@"
+        [ -d /usr/share/assimp/models/OBJ ] && set -- "$@" /usr/share/assimp/models/OBJ
+    fi
     log="$build/logs/$t.log"
     # The readers' own messages are closed off (-close_fd_mask=3): an hour
     # of them fills gigabytes of log. The fuzzer and the sanitizers report
