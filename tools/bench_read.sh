@@ -78,7 +78,7 @@ for input in grid groups scan triangle; do
     for reader in $readers; do
         [ $reader != glm-base ] || [ $input != triangle ] || continue
         "$bin/run_measured" "$work/expected.$reader.$input" "$(program_of $reader)" "$(file_of $input)" > /dev/null
-        printf '  %-7s %-8s %s\n' "$reader" "$input" "$(paste -sd'|' "$work/expected.$reader.$input" | sed 's/|/; /g')"
+        printf '  %-9s %-8s %s\n' "$reader" "$input" "$(paste -sd'|' "$work/expected.$reader.$input" | sed 's/|/; /g')"
     done
 done
 "$bin/run_measured" "$work/expected.empty.none" "$bin/empty_main" > /dev/null
@@ -115,14 +115,14 @@ while [ "$round" -le "$rounds" ]; do
         figures=$("$bin/run_measured" "$work/output" "$@" < /dev/null)
         cmp -s "$work/output" "$work/expected.$reader.$input" ||
             { echo "bench_read.sh: $reader on $input read something else this time" >&2; exit 1; }
-        echo "$reader $input $figures" >> "$work/results"
+        echo "$reader $input $figures $round" >> "$work/results"
     done < "$work/order"
     round=$((round + 1))
 done
 echo "load:    $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min) after"
 
 # Median, lowest and highest of column $3 (3 wall, 4 user, 5 system, 6 peak
-# RSS) of the runs of reader $1 on input $2.
+# RSS; 7 is the round) of the runs of reader $1 on input $2.
 stats() {
     awk -v r="$1" -v i="$2" -v c="$3" '$1 == r && $2 == i { print $c }' "$work/results" | sort -g | awk '
         { v[NR] = $1 }
@@ -138,9 +138,9 @@ echo "Per input: median (lowest-highest) of $rounds runs; ms, peak RSS in KB."
 for input in grid groups scan; do
     echo
     echo "$input"
-    printf '  %-9s %-20s %-20s %-20s %s\n' reader "wall ms" "user ms" "system ms" "peak RSS KB"
+    printf '  %-9s %-22s %-20s %-20s %s\n' reader "wall ms" "user ms" "system ms" "peak RSS KB"
     for reader in $readers; do
-        printf '  %-9s %-20s %-20s %-20s %s\n' "$reader" "$(cell $reader 0 $input 3)" "$(cell $reader 0 $input 4)" \
+        printf '  %-9s %-22s %-20s %-20s %s\n' "$reader" "$(cell $reader 1 $input 3)" "$(cell $reader 0 $input 4)" \
             "$(cell $reader 0 $input 5)" "$(cell $reader 0 $input 6)"
     done
     awk -v gw="$(median glm $input 3)" -v tw="$(median tinyobj $input 3)" \
@@ -149,6 +149,15 @@ for input in grid groups scan; do
     [ -z "$base" ] || awk -v gw="$(median glm $input 3)" -v bw="$(median glm-base $input 3)" \
         -v gu="$(median glm $input 4)" -v bu="$(median glm-base $input 4)" \
         'BEGIN { printf "  glm-base/glm: wall %.2f, user CPU %.2f\n", bw / gw, bu / gu }'
+    # The two builds of the reader round by round: each round ran both on
+    # this input, so the ratio of their walls is little moved by the load.
+    [ -z "$base" ] || awk -v i="$input" '
+        $2 == i && $1 == "glm" { g[$7] = $3 }
+        $2 == i && $1 == "glm-base" { b[$7] = $3 }
+        END { for (r in g) print b[r] / g[r], (b[r] > g[r]) }' "$work/results" | sort -g | awk '
+        { v[NR] = $1; faster += $2 }
+        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+              printf "  glm-base/glm wall, round by round: median %.3f (%.3f-%.3f); glm faster in %d of %d rounds\n", m, v[1], v[NR], faster, NR }'
 done
 
 echo
