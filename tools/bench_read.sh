@@ -19,8 +19,8 @@
 # shared machine's slow spells fall on all of them alike. Each reader's
 # output (counts and sums of what it read) must be the same in every run.
 # BASE, another build of read_once_glm (say of an earlier commit, copied
-# out of its build-bench), joins the rounds on the three inputs as
-# "glm-base", to compare two versions of the reader in one run.
+# out of its build-bench), joins the rounds as "glm-base", start-up cases
+# included, to compare two versions of the reader in one run.
 #   tools/bench_read.sh [ROUNDS [BASE]]     (ROUNDS 9 by default)
 set -e
 rounds=${1:-9}
@@ -76,13 +76,12 @@ echo
 echo "what each reader read:"
 for input in grid groups scan triangle; do
     for reader in $readers; do
-        [ $reader != glm-base ] || [ $input != triangle ] || continue
         "$bin/run_measured" "$work/expected.$reader.$input" "$(program_of $reader)" "$(file_of $input)" > /dev/null
         printf '  %-9s %-8s %s\n' "$reader" "$input" "$(paste -sd'|' "$work/expected.$reader.$input" | sed 's/|/; /g')"
     done
 done
 "$bin/run_measured" "$work/expected.empty.none" "$bin/empty_main" > /dev/null
-for input in grid groups scan; do
+for input in grid groups scan triangle; do
     [ -z "$base" ] || cmp -s "$work/expected.glm.$input" "$work/expected.glm-base.$input" ||
         { echo "bench_read.sh: glm and glm-base read $input differently" >&2; exit 1; }
 done
@@ -100,8 +99,9 @@ while [ "$round" -le "$rounds" ]; do
         done
         i=1
         while [ "$i" -le "$startups" ]; do
-            echo "glm triangle"
-            echo "tinyobj triangle"
+            for reader in $readers; do
+                echo "$reader triangle"
+            done
             echo "empty none"
             i=$((i + 1))
         done
@@ -163,7 +163,7 @@ done
 echo
 echo "Start-up: one triangle, and a C program that does nothing; median (lowest-highest) of $((rounds * startups)) runs."
 printf '  %-18s %-20s %-20s %-20s %-22s %s\n' program "wall ms" "user ms" "system ms" "peak RSS KB" "libraries"
-for reader in glm tinyobj empty; do
+for reader in $readers empty; do
     input=triangle
     [ $reader = empty ] && input=none
     program=$(program_of $reader)
@@ -172,9 +172,11 @@ for reader in glm tinyobj empty; do
     set -- "$program"
     [ $input = none ] || set -- "$program" "$triangle"
     loaded=$(LD_DEBUG=libs "$@" 2>&1 >/dev/null | grep -c 'calling init:')
-    printf '  %-18s %-20s %-20s %-20s %-22s %s loaded, %s ldd lines\n' "$(basename "$program")" \
+    printf '  %-18s %-20s %-20s %-20s %-22s %s loaded, %s ldd lines\n' "$reader" \
         "$(cell $reader 2 $input 3)" "$(cell $reader 2 $input 4)" "$(cell $reader 2 $input 5)" \
         "$(cell $reader 0 $input 6)" "$loaded" "$(ldd "$program" | wc -l)"
 done
 echo
-echo "libraries read_once_glm loads: $(ldd "$bin/read_once_glm" | awk '{ print $1 }' | sed 's/\.so.*//' | paste -sd' ')"
+for reader in $readers; do
+    echo "libraries $reader links: $(ldd "$(program_of $reader)" | awk '{ print $1 }' | sed 's/\.so.*//' | paste -sd' ')"
+done
