@@ -6,6 +6,11 @@ import { fileURLToPath } from 'node:url';
 export const HERE = path.dirname(fileURLToPath(import.meta.url));
 export const TOP = path.resolve(HERE, '../..');
 
+// The console line of a stage's start: it reads its two maps, and the
+// first line shows when the second begins (each line's end is written
+// before the next).
+export const STAGE_STARTED = /^MAPA INFERIOR\.+OK$/;
+
 // The menu's first frame, with no option.
 export const MENU_FRAME = 1;
 

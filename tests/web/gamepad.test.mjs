@@ -2,28 +2,19 @@
 // navigator.getGamepads with one standard-mapped pad (page.mjs), which the
 // game reads every frame as it reads a real one. Its south button on the
 // menu starts the stage, as Enter does.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serveFolder, openBrowser, openGame } from './page.mjs';
+import { pageSession } from './page.mjs';
+import { STAGE_STARTED } from './cases.mjs';
 
 const PAGE = process.env.TREMORANT_PAGE;
-// See keys.test.mjs.
-const STAGE_STARTED = /^MAPA INFERIOR\.+OK$/;
 
-let server, browser, baseUrl;
-before(async () => {
+const session = pageSession(PAGE, () => {
   assert.ok(PAGE, 'run by run.sh, which sets TREMORANT_PAGE');
-  server = await serveFolder(PAGE);
-  baseUrl = `http://127.0.0.1:${server.address().port}/`;
-  browser = await openBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
 });
 
 test("the pad's south button on the menu starts stage 1", async () => {
-  const game = await openGame(browser, baseUrl, '?mute', { holdAtFrame: 1, gamepad: true });
+  const game = await session.open('?mute', { holdAtFrame: 1, gamepad: true });
   try {
     await game.line(/CONTROLES/);
     await game.frames(1);

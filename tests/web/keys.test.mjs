@@ -2,26 +2,16 @@
 // through the DevTools protocol, as the browser's own input): Enter on the
 // menu starts stage 1, w held walks, Esc ends the game, and the end's Play
 // again button brings the menu back.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serveFolder, openBrowser, openGame, canvasPicture } from './page.mjs';
+import { pageSession, canvasPicture } from './page.mjs';
 import { compare } from './pictures.mjs';
+import { STAGE_STARTED } from './cases.mjs';
 
 const PAGE = process.env.TREMORANT_PAGE;
-// A stage's start reads its two maps; the console shows the first line when
-// the second begins (each line's end is written before the next).
-const STAGE_STARTED = /^MAPA INFERIOR\.+OK$/;
 
-let server, browser, baseUrl;
-before(async () => {
+const session = pageSession(PAGE, () => {
   assert.ok(PAGE, 'run by run.sh, which sets TREMORANT_PAGE');
-  server = await serveFolder(PAGE);
-  baseUrl = `http://127.0.0.1:${server.address().port}/`;
-  browser = await openBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
 });
 
 // Lets count more frames run (Module.holdAtFrame) and returns the picture
@@ -35,7 +25,7 @@ async function pictureAfter(game, count) {
 test('Enter starts stage 1, w held walks, Esc ends the game, Play again shows the menu', async (t) => {
   // Every page of this tab holds at the menu's second frame until the test
   // lets it go on.
-  const game = await openGame(browser, baseUrl, '', { holdAtFrame: 2 });
+  const game = await session.open('', { holdAtFrame: 2 });
   try {
     await game.line(/CONTROLES/);
     await game.frames(2);

@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
+import { before, after } from 'node:test';
 
 const TYPES = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -206,6 +207,25 @@ function pageSetUp({ holdAtFrame, picked, pickedKey, gamepad, recordSound }) {
       module.preRun = preRun;
     };
   }
+}
+
+// The page built in folder, served and opened in one browser for a test
+// file's tests, both ended after them; check, when given, runs first (the
+// test file's own preconditions). session.open(query, options) is openGame
+// on that page.
+export function pageSession(folder, check = () => {}) {
+  let server, browser, baseUrl;
+  before(async () => {
+    check();
+    server = await serveFolder(folder);
+    baseUrl = `http://127.0.0.1:${server.address().port}/`;
+    browser = await openBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+    server?.close();
+  });
+  return { open: (query, options) => openGame(browser, baseUrl, query, options) };
 }
 
 // A page of the game at baseUrl + query in a browser context of its own

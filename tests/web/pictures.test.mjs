@@ -3,11 +3,11 @@
 // TREMORANT_DESKTOP_PICTURES: menu/ and cameras/). On a failure both
 // pictures and their difference are kept in TREMORANT_PICTURES_OUT
 // (TREMORANT_KEEP_PICTURES=1 keeps them always).
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { serveFolder, openBrowser, openGame, canvasPicture } from './page.mjs';
+import { pageSession, canvasPicture } from './page.mjs';
 import { readPicture, compare, keepForDiagnosis, meanDifference } from './pictures.mjs';
 import { MENU_FRAME, CAMERA_FIXTURE, CAMERA_PICTURES } from './cases.mjs';
 
@@ -16,17 +16,9 @@ const DESKTOP = process.env.TREMORANT_DESKTOP_PICTURES;
 const OUT = process.env.TREMORANT_PICTURES_OUT;
 const KEEP = Boolean(process.env.TREMORANT_KEEP_PICTURES);
 
-let server, browser, baseUrl;
-before(async () => {
+const session = pageSession(PAGE, () => {
   assert.ok(PAGE && DESKTOP && OUT, 'run by run.sh, which sets TREMORANT_PAGE, TREMORANT_DESKTOP_PICTURES ' +
             'and TREMORANT_PICTURES_OUT');
-  server = await serveFolder(PAGE);
-  baseUrl = `http://127.0.0.1:${server.address().port}/`;
-  browser = await openBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
 });
 
 function desktopPicture(folder, frame) {
@@ -37,7 +29,7 @@ function desktopPicture(folder, frame) {
 
 // The page's picture of frame, held there.
 async function pagePicture(query, frame, options = {}) {
-  const game = await openGame(browser, baseUrl, query, { ...options, holdAtFrame: frame });
+  const game = await session.open(query, { ...options, holdAtFrame: frame });
   try {
     assert.equal(await game.frames(frame), frame);
     return await canvasPicture(game.page);

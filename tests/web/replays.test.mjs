@@ -2,13 +2,13 @@
 // the game's state, so a run that reaches its recorded outcome in the page
 // played step for step as on Linux, where the runs were recorded. A copy
 // with a checkpoint changed by hand shows that a difference is caught.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { serveFolder, openBrowser, openGame } from './page.mjs';
+import { pageSession } from './page.mjs';
 import { CAMERA_FIXTURE, TOP } from './cases.mjs';
 
 const PAGE = process.env.TREMORANT_PAGE;
@@ -22,16 +22,8 @@ function withChangedCheckpoint(text) {
   return changed;
 }
 
-let server, browser, baseUrl;
-before(async () => {
+const session = pageSession(PAGE, () => {
   assert.ok(PAGE && DESKTOP_BUILD, 'run by run.sh, which sets TREMORANT_PAGE and TREMORANT_DESKTOP_BUILD');
-  server = await serveFolder(PAGE);
-  baseUrl = `http://127.0.0.1:${server.address().port}/`;
-  browser = await openBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
 });
 
 // The desktop build plays the camera fixture as recorded, so the pictures'
@@ -60,7 +52,7 @@ for (const { name, text, status } of [
 
 for (let stage = 1; stage <= 9; stage++) {
   test(`the page plays data/solution${stage}.replay to its recorded outcome`, async () => {
-    const game = await openGame(browser, baseUrl, `?replay=solution${stage}&fast&mute`);
+    const game = await session.open(`?replay=solution${stage}&fast&mute`);
     try {
       assert.deepEqual(await game.exit(120000),
                        { status: 0, text: `The replay solution${stage}.replay reached its recorded outcome.` });
@@ -79,7 +71,7 @@ for (const { name, text, status, ending } of [
     ending: 'did not play as recorded.' },
 ]) {
   test(`a picked ${name} ends with status ${status}`, async () => {
-    const game = await openGame(browser, baseUrl, '?mute');
+    const game = await session.open('?mute');
     try {
       await game.line(/CONTROLES/);
       await game.page.setInputFiles('#picker', { name, mimeType: 'text/plain', buffer: Buffer.from(text) });

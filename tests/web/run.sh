@@ -78,7 +78,7 @@ cd "$here"
 # In the background, so that a signal to this script ends them at once;
 # setsid starts the group with node's own process id.
 # shellcheck disable=SC2086 # the test files are words
-setsid node --test --test-reporter=spec ${TREMORANT_TESTS:-*.test.mjs} &
+setsid node --test --test-reporter=tap ${TREMORANT_TESTS:-*.test.mjs} &
 tests_pid=$!
 status=0
 wait "$tests_pid" || status=$?

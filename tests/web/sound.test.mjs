@@ -6,29 +6,21 @@
 // put them, the drowning louder on the left, the half volume at half the
 // level and the muted run silent: the checks the desktop's own recordings
 // pass (tests/e2e/test_sound.cpp).
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { serveFolder, openBrowser, openGame, recordedSound, waveFile } from './page.mjs';
+import { pageSession, recordedSound, waveFile } from './page.mjs';
 import { TOP } from './cases.mjs';
 
 const PAGE = process.env.TREMORANT_PAGE;
 const SOUNDCHECK = process.env.TREMORANT_SOUNDCHECK;
 
-let server, browser, baseUrl;
-before(async () => {
+const session = pageSession(PAGE, () => {
   assert.ok(PAGE && SOUNDCHECK, 'run by run.sh, which sets TREMORANT_PAGE and TREMORANT_SOUNDCHECK');
   fs.accessSync(SOUNDCHECK, fs.constants.X_OK);
-  server = await serveFolder(PAGE);
-  baseUrl = `http://127.0.0.1:${server.address().port}/`;
-  browser = await openBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
 });
 
 // Plays the page at query to its end and writes what its one AudioContext
@@ -36,7 +28,7 @@ after(async () => {
 // desktop's does when the game closes its device at exit; the page's
 // runtime stays, and what was started before the end plays on in it.
 async function record(t, query, wave) {
-  const game = await openGame(browser, baseUrl, query, { recordSound: true });
+  const game = await session.open(query, { recordSound: true });
   try {
     assert.deepEqual(await game.exit(120000),
                      { status: 0, text: 'The replay solution1.replay reached its recorded outcome.' });
