@@ -1,6 +1,7 @@
 // The sound clips: the source reader refuses a bad line by file and line,
 // the synthesiser plays what a source says, and the committed clips decode
-// to their sources' lengths, loop without a click and stay small.
+// to their sources' lengths, loop without a click and stay small; the
+// sound tests find a clip that a recording cuts short.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "files.h"
 #include "oggclip.h"
+#include "sound_check.h"
 #include "soundsource.h"
 #include "sounds.h"
 #include "synth.h"
@@ -269,3 +271,27 @@ TEST(Clips, TheWholeSetIsUnderOneMegabyte)
 }
 
 } // namespace
+
+// The sound tests' search: the game ends a replay soon after its outcome,
+// which cuts the outcome's jingle short in the recording. A clip is found
+// at its sample with its level whether it ends inside the recording or
+// runs past its end by up to half its length, and not once more is cut.
+TEST(SoundCheck, FindsAClipWhateverTheEndOfTheRecordingLeavesOfIt)
+{
+    const std::vector<float> jingle = clipAt(DATA + "/stage_clear.ogg", SOUND_RATE);
+    ASSERT_FALSE(jingle.empty());
+    const size_t start = SOUND_RATE; // a second in
+    for (double cut : {0.0, 0.3, 0.49, 0.6}) {
+        std::vector<float> recording(start + (size_t)((1 - cut) * (double)jingle.size()), 0.0f);
+        for (size_t i = start; i < recording.size(); i++)
+            recording[i] = 0.45f * jingle[i - start];
+        Match found = findClip(recording, SOUND_RATE, jingle);
+        if (cut < 0.5) {
+            EXPECT_EQ(found.seconds, 1.0) << "cut " << cut;
+            EXPECT_NEAR(found.gain, 0.45, 1e-4) << "cut " << cut;
+            EXPECT_NEAR(found.score, 1.0, 1e-4) << "cut " << cut;
+        } else {
+            EXPECT_NE(found.seconds, 1.0) << "cut " << cut;
+        }
+    }
+}

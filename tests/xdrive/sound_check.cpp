@@ -72,8 +72,8 @@ void fft(std::vector<Complex> &a, bool inverse)
             x /= (double)n;
 }
 
-// r[lag] = sum over k of signal[lag + k] * clip[k], for every lag at which
-// the clip lies wholly inside the signal.
+// r[lag] = sum over k of signal[lag + k] * clip[k], for every lag from 0 to
+// the signal's last sample; past its end the signal counts as silence.
 std::vector<double> correlate(const std::vector<float> &signal, const std::vector<float> &clip)
 {
     size_t n = 1;
@@ -87,10 +87,19 @@ std::vector<double> correlate(const std::vector<float> &signal, const std::vecto
     for (size_t i = 0; i < n; i++)
         a[i] *= std::conj(b[i]);
     fft(a, true);
-    std::vector<double> r(signal.size() - clip.size() + 1);
+    std::vector<double> r(signal.size());
     for (size_t lag = 0; lag < r.size(); lag++)
         r[lag] = a[lag].real();
     return r;
+}
+
+// running[i] = the energy of the first i samples.
+std::vector<double> runningEnergy(const std::vector<float> &samples)
+{
+    std::vector<double> running(samples.size() + 1, 0);
+    for (size_t i = 0; i < samples.size(); i++)
+        running[i + 1] = running[i] + (double)samples[i] * samples[i];
+    return running;
 }
 
 double energy(const std::vector<float> &clip)
@@ -178,16 +187,17 @@ Match findClip(const std::vector<float> &signal, int rate, const std::vector<flo
     if (clip.empty() || signal.size() < clip.size())
         return best;
     std::vector<double> r = correlate(signal, clip);
-    // Energy of each window of the signal, from running sums.
-    std::vector<double> running(signal.size() + 1, 0);
-    for (size_t i = 0; i < signal.size(); i++)
-        running[i + 1] = running[i] + (double)signal[i] * signal[i];
-    const double clipEnergy = energy(clip);
+    const std::vector<double> heard = runningEnergy(signal), played = runningEnergy(clip);
+    // A recording stops when the game ends, which may cut the last clip
+    // short: a clip may run past the end by up to half its length, and is
+    // weighed by the part of it that was recorded.
+    const size_t lastStart = signal.size() - (clip.size() + 1) / 2;
     size_t first = (size_t)std::max(0.0, from * rate);
-    size_t last = (size_t)std::min((double)r.size() - 1, to * rate);
-    for (size_t lag = first; lag <= last && lag < r.size(); lag++) {
-        double window = running[lag + clip.size()] - running[lag];
-        if (window <= 1e-12)
+    size_t last = (size_t)std::min((double)lastStart, to * rate);
+    for (size_t lag = first; lag <= last; lag++) {
+        size_t length = std::min(clip.size(), signal.size() - lag);
+        double window = heard[lag + length] - heard[lag], clipEnergy = played[length];
+        if (window <= 1e-12 || clipEnergy <= 1e-12)
             continue;
         // The matched filter: the lag at which the most of the clip is
         // heard, which a quiet sound of a similar shape cannot win.

@@ -22,7 +22,9 @@ std::vector<float> clipAt(const std::string &oggPath, int rate);
 
 // Where clip is heard the most in signal, its start no earlier than from
 // and no later than to (seconds): the start, the clip's gain there (the
-// least squares factor) and the normalised correlation, from -1 to 1.
+// least squares factor) and the normalised correlation, from -1 to 1. The
+// clip may run past the signal's end by up to half its length; then both
+// are of the part that the signal holds.
 struct Match {
     double seconds = 0, gain = 0, score = 0;
 };
