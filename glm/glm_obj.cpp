@@ -286,9 +286,9 @@ static void makePresent(char *start, size_t bytes)
 }
 
 // growFor below: makes room for one more element of size bytes in an
-// array that holds used elements (slot 0 included). An array starts with room for as many
-// bytes as the text has (few models hold more in one array) and grows
-// fourfold. Room never written is address space only, and the array is
+// array that holds used elements (slot 0 included). An array starts with
+// room for as many bytes as the text has (few models hold more in one
+// array) and grows fourfold. Room never written is address space only, and the array is
 // cut to its size at the end without a copy (a block this large is a
 // mapping of its own, which realloc moves and cuts in the page tables).
 // Pages are made present ahead of the writing: as many as are written

@@ -124,9 +124,8 @@ echo "load:    $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min) after"
 # Median, lowest and highest of column $3 (3 wall, 4 user, 5 system, 6 peak
 # RSS; 7 is the round) of the runs of reader $1 on input $2.
 stats() {
-    awk -v r="$1" -v i="$2" -v c="$3" '$1 == r && $2 == i { print $c }' "$work/results" | sort -g | awk '
-        { v[NR] = $1 }
-        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%s %s %s\n", m, v[1], v[NR] }'
+    awk -v r="$1" -v i="$2" -v c="$3" '$1 == r && $2 == i { print $c }' "$work/results" | sort -g |
+        awk -f "$top/tools/median.awk" | cut -d' ' -f1-3
 }
 cell() { # median (lowest-highest), with $2 decimals
     stats "$1" "$3" "$4" | awk -v d="$2" '{ printf "%." d "f (%." d "f-%." d "f)", $1, $2, $3 }'
@@ -154,10 +153,9 @@ for input in grid groups scan; do
     [ -z "$base" ] || awk -v i="$input" '
         $2 == i && $1 == "glm" { g[$7] = $3 }
         $2 == i && $1 == "glm-base" { b[$7] = $3 }
-        END { for (r in g) print b[r] / g[r], (b[r] > g[r]) }' "$work/results" | sort -g | awk '
-        { v[NR] = $1; faster += $2 }
-        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-              printf "  glm-base/glm wall, round by round: median %.3f (%.3f-%.3f); glm faster in %d of %d rounds\n", m, v[1], v[NR], faster, NR }'
+        END { for (r in g) print b[r] / g[r], (b[r] > g[r]) }' "$work/results" | sort -g |
+        awk -f "$top/tools/median.awk" | awk '{ printf "  glm-base/glm wall, round by round: median %.3f " \
+            "(%.3f-%.3f); glm faster in %d of %d rounds\n", $1, $2, $3, $5, $4 }'
 done
 
 echo

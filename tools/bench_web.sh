@@ -60,8 +60,8 @@ while [ "$i" -le "$rounds" ]; do
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 summary() {
-    sort -n | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
-        printf "median %.1f (lowest %.1f, highest %.1f)\n", m, v[1], v[NR] }'
+    sort -g | awk -f "$top/tools/median.awk" |
+        awk '{ printf "median %.1f (lowest %.1f, highest %.1f)\n", $1, $2, $3 }'
 }
 echo "desktop pictures a second: $(cut -d' ' -f2 "$work/figures" | summary)"
 echo "page pictures a second:    $(cut -d' ' -f3 "$work/figures" | summary)"

@@ -9,7 +9,9 @@
 #include "gamepad.h"
 
 #include <emscripten/html5.h>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "holds.h"
 #include "pad_layout.h"
@@ -23,17 +25,6 @@ struct WebPad {
 
 bool padsOn = false;
 WebPad pads[PAD_SLOTS];
-
-template <class T, int N>
-constexpr int lengthOf(const T (&)[N])
-{
-    return N;
-}
-
-int smallest(int a, int b)
-{
-    return a < b ? a : b;
-}
 
 bool standardMapping(const EmscriptenGamepadEvent &state)
 {
@@ -51,12 +42,12 @@ bool readableState(int index, EmscriptenGamepadEvent &state)
 PadReading readingOf(const EmscriptenGamepadEvent &state)
 {
     PadReading reading;
-    const int buttons = smallest(smallest(state.numButtons, lengthOf(state.digitalButton)), PAD_BUTTON_COUNT);
+    const int buttons = std::min({state.numButtons, (int)std::size(state.digitalButton), (int)PAD_BUTTON_COUNT});
     for (int b = 0; b < buttons; b++) {
         if (state.digitalButton[b])
             reading.buttons |= 1u << b;
     }
-    const int axes = smallest(state.numAxes, lengthOf(state.axis));
+    const int axes = std::min(state.numAxes, (int)std::size(state.axis));
     if (axes > 1) {
         reading.stickX = padAxisFromUnit(state.axis[0]);
         reading.stickY = padAxisFromUnit(state.axis[1]);
@@ -76,7 +67,7 @@ int padsReported()
     if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
         return 0;
     const int count = emscripten_get_num_gamepads();
-    return count > 0 ? smallest(count, PAD_SLOTS) : 0;
+    return count > 0 ? std::min(count, (int)PAD_SLOTS) : 0;
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 // plus the drawing time of a desktop that runs 79 frames a second at the
 // menu's first speed, 3, so a timer second lasts a second there; speeds 2
 // and 1 sleep longer and run slower, as on that desktop. Only the last
-// frame of a call is drawn. A recording played back at full speed runs a fixed number of
-// frames a call.
+// frame of a call is drawn. A recording played back at full speed runs a
+// fixed number of frames a call.
 //
 // The page's script may hold the game after a given frame, for tests and
 // screenshots: Module.holdAtFrame, when set, is the last frame that runs,
@@ -31,10 +31,8 @@ double origin;           // when frame 0 was due
 long long framesCounted;  // frames due since origin, run or dropped
 int originSpeed = -1;    // the fpsSpeed the count was started with
 
-} // namespace
-
 // The frames the page's script lets run out of wanted, and the count it reads.
-static int heldFrames(int wanted)
+int heldFrames(int wanted)
 {
     static long long framesRun;
     const long long hold = EM_ASM_DOUBLE({ return Module.holdAtFrame === undefined ? -1 : Module.holdAtFrame; });
@@ -45,7 +43,7 @@ static int heldFrames(int wanted)
     return wanted;
 }
 
-static int framesDue()
+int framesDue()
 {
     if (replaySkipsSleep())
         return FAST_FRAMES_A_CALL;
@@ -63,6 +61,8 @@ static int framesDue()
     const int most = (int)(MOST_MILLISECONDS_A_CALL / period);
     return frames < most ? (int)frames : most;
 }
+
+} // namespace
 
 int paceFramesDue()
 {

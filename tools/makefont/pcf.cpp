@@ -106,6 +106,15 @@ Reader openTable(const std::vector<unsigned char> &file, const TableEntry &entry
     return r;
 }
 
+// A table of the one layout that properties, bitmaps and encodings come in.
+Reader openPlainTable(const std::vector<unsigned char> &file, const TableEntry &entry, const char *what, uint32_t &format)
+{
+    Reader r = openTable(file, entry, what, format);
+    if ((format & PCF_FORMAT_MASK) != PCF_DEFAULT_FORMAT)
+        r.fail("unknown format");
+    return r;
+}
+
 const TableEntry *findTable(const std::vector<TableEntry> &tables, uint32_t type)
 {
     for (const TableEntry &t : tables) {
@@ -157,9 +166,7 @@ std::vector<TableEntry> readTableOfContents(const std::vector<unsigned char> &fi
 std::map<std::string, std::string> readProperties(const std::vector<unsigned char> &file, const TableEntry &entry)
 {
     uint32_t format;
-    Reader r = openTable(file, entry, "properties", format);
-    if ((format & PCF_FORMAT_MASK) != PCF_DEFAULT_FORMAT)
-        r.fail("unknown format");
+    Reader r = openPlainTable(file, entry, "properties", format);
     bool big = bigEndian(format);
     uint32_t count = r.u32(big);
     // Each property takes 9 bytes: checked before anything is sized by it.
@@ -257,9 +264,7 @@ std::vector<PcfGlyph> readMetrics(const std::vector<unsigned char> &file, const 
 void readBitmaps(const std::vector<unsigned char> &file, const TableEntry &entry, std::vector<PcfGlyph> &glyphs)
 {
     uint32_t format;
-    Reader r = openTable(file, entry, "bitmaps", format);
-    if ((format & PCF_FORMAT_MASK) != PCF_DEFAULT_FORMAT)
-        r.fail("unknown format");
+    Reader r = openPlainTable(file, entry, "bitmaps", format);
     bool big = bigEndian(format);
     uint32_t count = r.u32(big);
     if (count != glyphs.size())
@@ -304,9 +309,7 @@ void readBitmaps(const std::vector<unsigned char> &file, const TableEntry &entry
 std::map<unsigned, size_t> readEncoding(const std::vector<unsigned char> &file, const TableEntry &entry, size_t glyphCount)
 {
     uint32_t format;
-    Reader r = openTable(file, entry, "encodings", format);
-    if ((format & PCF_FORMAT_MASK) != PCF_DEFAULT_FORMAT)
-        r.fail("unknown format");
+    Reader r = openPlainTable(file, entry, "encodings", format);
     bool big = bigEndian(format);
     int minByte2 = r.s16(big), maxByte2 = r.s16(big);
     int minByte1 = r.s16(big), maxByte1 = r.s16(big);
