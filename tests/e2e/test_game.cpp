@@ -218,7 +218,11 @@ TEST_F(GameE2E, FullscreenCoversTheScreenWithTheMinimapAtAFifth)
     // changes everywhere, the minimap (straight above the player in either
     // mode) nowhere. The bands just outside its corner changed, so it ends
     // exactly at a fifth of the screen. Each picture is of a whole frame, and
-    // each press is seen before the next (a loaded machine draws slowly).
+    // each press is seen before the next (a loaded machine draws slowly). The
+    // camera key acts once it has been seen released, and the toolkit hands
+    // a frame every key event that came since the last: a release and the
+    // next press that both came within one slow frame would be one held key.
+    // So each release lasts as long as the press before the next press.
     screen.tap(w, XK_Return, 800);
     ASSERT_TRUE(game.waitForOutput("MAPA SUPERIOR..................OK", 20)) << game.output();
     Snapshot firstPerson, behind, overhead;
@@ -227,6 +231,7 @@ TEST_F(GameE2E, FullscreenCoversTheScreenWithTheMinimapAtAFifth)
     ASSERT_TRUE(waitFor([&] {
         return steadySnapshot(d, w, behind) && changed(firstPerson, behind, MW, MH, W, H) > 0.2;
     }, 20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     screen.tap(w, XK_v, 800);
     ASSERT_TRUE(waitFor([&] {
         return steadySnapshot(d, w, overhead) && changed(behind, overhead, MW, MH, W, H) > 0.2;
