@@ -173,6 +173,26 @@ std::vector<float> clipAt(const std::string &oggPath, int rate)
     return clip;
 }
 
+std::vector<double> loopAutocorrelation(const std::vector<float> &loop)
+{
+    const size_t length = loop.size();
+    size_t n = 1;
+    while (n < 2 * length)
+        n <<= 1;
+    std::vector<Complex> a(n);
+    std::copy(loop.begin(), loop.end(), a.begin());
+    fft(a, false);
+    for (Complex &x : a)
+        x = std::norm(x);
+    fft(a, true);
+    // a[k] = the sum of loop[i] * loop[i + k] with nothing past the end;
+    // round the loop, the part past the end meets the start: a[length - k].
+    std::vector<double> r(length);
+    for (size_t lag = 0; lag < length; lag++)
+        r[lag] = (a[lag].real() + (lag ? a[length - lag].real() : 0.0)) / a[0].real();
+    return r;
+}
+
 std::vector<float> mixDown(const Recording &recording)
 {
     std::vector<float> mix(recording.left.size());
@@ -351,5 +371,91 @@ SoundVerdict checkReplaySound(const std::string &fullWave, const std::string &ha
     v.report += silence;
     if (loudest > 0.01 || mute.left.empty())
         v.failures.push_back(silence);
+    return v;
+}
+
+StageSoundVerdict checkStageSound(const std::string &wave, const std::string &dataFolder,
+                                  const std::string &replayPath, float loudestAllowed,
+                                  const std::vector<std::string> &themes)
+{
+    StageSoundVerdict v;
+    Recording full;
+    std::string error;
+    if (!readWave(wave, &full, &error)) {
+        v.failures.push_back(error);
+        return v;
+    }
+    char line[200];
+    for (const std::vector<float> *channel : {&full.left, &full.right})
+        for (float s : *channel)
+            v.loudest = std::max(v.loudest, std::fabs(s));
+    snprintf(line, sizeof line, "loudest sample %.4f (%.2f dBFS) in %.1f s\n", v.loudest,
+             20 * std::log10(std::max(v.loudest, 1e-6f)), full.rate ? (double)full.left.size() / full.rate : 0.0);
+    v.report += line;
+    if (!(v.loudest < loudestAllowed) || full.left.empty())
+        v.failures.push_back(line);
+
+    // The stage start and the outcome, each heard once, set the time line;
+    // a stage may crack more than once, and its first crack is looked for
+    // within twice the allowance either side of where the line puts it.
+    Expected start{"stage_start", EVENT_STAGE_START, -1, {}}, crack{"crack", EVENT_CRACK, -1, {}},
+        outcome{"stage_clear", EVENT_STAGE_CLEAR, -1, {}};
+    for (const StageEvent &e : replayedEvents(dataFolder, replayPath)) {
+        if (e.kind == EVENT_VICTORY && outcome.frame < 0)
+            outcome = {"victory", EVENT_VICTORY, e.frame, {}};
+        for (Expected *x : {&start, &crack, &outcome})
+            if (x->kind == e.kind && x->frame < 0)
+                x->frame = e.frame;
+    }
+    const std::vector<float> mix = mixDown(full);
+    std::vector<float> clips[3];
+    Expected *expected[3] = {&start, &outcome, &crack};
+    for (int k = 0; k < 3; k++) {
+        clips[k] = clipAt(dataFolder + "/" + expected[k]->name + ".ogg", full.rate);
+        if (expected[k]->frame < 0 || clips[k].empty()) {
+            v.failures.push_back(std::string(expected[k]->name) + ": no such event in the replay, or no clip");
+            return v;
+        }
+    }
+    for (int k = 0; k < 3; k++) {
+        Expected &x = *expected[k];
+        if (&x == &crack) {
+            const double perFrame = (outcome.match.seconds - start.match.seconds) / (outcome.frame - start.frame);
+            const double at = start.match.seconds + (crack.frame - start.frame) * perFrame;
+            x.match = findClip(mix, full.rate, clips[k], at - 2 * FRAMES_OFF * perFrame, at + 2 * FRAMES_OFF * perFrame);
+            double off = (x.match.seconds - start.match.seconds) / perFrame - (crack.frame - start.frame);
+            snprintf(line, sizeof line, "crack: %+.1f frames from its frame, at %.1f ms a frame\n", off,
+                     perFrame * 1000);
+            v.report += line;
+            if (std::fabs(off) > FRAMES_OFF)
+                v.failures.push_back(line);
+        } else {
+            x.match = findClip(mix, full.rate, clips[k]);
+        }
+        v.report += describe(x);
+        if (x.match.gain < LEAST_GAIN || x.match.score < LEAST_SCORE) {
+            v.failures.push_back(std::string(x.name) + ": not heard");
+            return v;
+        }
+    }
+
+    const std::vector<float> opening(mix.begin(), mix.begin() + (long)std::min(mix.size(), (size_t)(12 * full.rate)));
+    double best = -1;
+    for (size_t t = 0; t < themes.size(); t++) {
+        std::vector<float> theme = clipAt(themes[t], full.rate);
+        double score = 0;
+        if (theme.size() > (size_t)(5 * full.rate) && opening.size() > (size_t)(3 * full.rate)) {
+            std::vector<float> part(theme.begin() + 2 * full.rate, theme.begin() + 5 * full.rate);
+            score = findClip(opening, full.rate, part).score;
+        }
+        v.themeScores.push_back(score);
+        snprintf(line, sizeof line, "theme %s: score %.3f\n", std::filesystem::path(themes[t]).filename().c_str(),
+                 score);
+        v.report += line;
+        if (score > best) {
+            best = score;
+            v.theme = (int)t;
+        }
+    }
     return v;
 }
