@@ -72,6 +72,7 @@ const double CROSSFADE_SECONDS = 1.5;
 // played whatever the frames' lateness.
 const double SAME_CLIP_GAP = 0.09;
 const double LEAST_REPEAT = 0.025;
+const double LEAST_SPACING = 0.012;
 enum { EFFECT_SOURCES = 24 };
 
 typedef std::chrono::steady_clock Clock;
@@ -106,7 +107,7 @@ std::vector<Pending> pending;
 // its course, so that the crack itself stands out.
 Clock::time_point crackRunEnd;
 // When each kind's clip last started, or is due to; when it last did.
-Clock::time_point lastStart[EVENT_KINDS], lastPlayed[EVENT_KINDS];
+Clock::time_point lastStart[EVENT_KINDS], lastPlayed[EVENT_KINDS], lastAny;
 
 // ---- Loading ----
 
@@ -282,12 +283,14 @@ void takeEvents(Clock::time_point now)
         pending.push_back({due, e});
     }
     // However late a frame comes, and however many frames come at once,
-    // one clip does not start twice within LEAST_REPEAT.
-    for (size_t p = 0; p < pending.size();) {
+    // one clip does not start twice within LEAST_REPEAT, nor any two
+    // clips within LEAST_SPACING: what piled up while the game was held
+    // up (a slow machine, a stage loading) is spread out again.
+    for (size_t p = 0; p < pending.size() && now >= later(lastAny, LEAST_SPACING);) {
         const int kind = pending[p].event.kind;
         if (pending[p].due <= now && now >= later(lastPlayed[kind], LEAST_REPEAT)) {
             play(pending[p].event);
-            lastPlayed[kind] = now;
+            lastPlayed[kind] = lastAny = now;
             pending.erase(pending.begin() + (long)p);
         } else {
             p++;

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <fstream>
 #include <string>
 
@@ -24,10 +23,9 @@ const std::string DATA = std::string(PROJECT_SOURCE_DIR_PATH) + "/data";
 // Soft's file device writing to wave, or a device by another name.
 class SoundDevice {
 public:
-    SoundDevice(const std::string &drivers, const std::string &dir, const std::string &wave = "",
-                const std::string &confFile = "")
+    SoundDevice(const std::string &drivers, const std::string &dir, const std::string &wave = "")
     {
-        const std::string conf = confFile.empty() ? dir + "/alsoft.conf" : confFile;
+        const std::string conf = dir + "/alsoft.conf";
         std::ofstream(conf) << "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 22050\n"
                                "period_size = 256\n[wave]\nfile = "
                             << wave << "\n";
@@ -75,12 +73,16 @@ TEST(Sound, TheEventsAreHeardInTheirFramesOnTheirSideAtTheirLevel)
 }
 
 // The nine solutions at their normal pace, at full volume with the music,
-// each into a recording of its own, three games at a time (the longest
-// first), in small windows: no sample of either channel reaches -1 dBFS,
-// the stage start, the crack and the outcome are heard in their frames, and
-// the music is the play theme of the stage's group of three, so stage 4's
-// differs from stage 1's. The levels are those of the data and the mix, the
-// same in the sanitized build, which leaves them to the plain one.
+// each into a recording of its own, one after the other (games side by
+// side would take each other's frames), in the window of solution 1's test
+// above (in a smaller one the frames run faster than designed): no sample of
+// either channel reaches -1 dBFS, the stage start, the crack and the
+// outcome are heard in their frames (the first crack of a long stage
+// within a fifth of its distance from the start: solution 1's test above
+// holds its one crack to 8 frames), and the music is the play theme of
+// the stage's group of three, so stage 4's differs from stage 1's. Some
+// two and a half minutes; the levels are those of the data and the mix,
+// the same in the sanitized build, which leaves them to the plain one.
 TEST(Sound, TheNineSolutionsWithMusicStayBelowOneDecibelUnderFullScale)
 {
 #ifdef TREMORANT_SANITIZED
@@ -93,44 +95,20 @@ TEST(Sound, TheNineSolutionsWithMusicStayBelowOneDecibelUnderFullScale)
     const float belowOneDecibel = std::pow(10.0f, -1.0f / 20);
     const std::vector<std::string> themes = {DATA + "/music_play1.ogg", DATA + "/music_play2.ogg",
                                              DATA + "/music_play3.ogg"};
-    std::vector<int> queue = {5, 9, 8, 4, 6, 7, 2, 3, 1}; // the longest first
-    struct Running {
-        int solution;
-        std::unique_ptr<Game> game;
-    };
-    std::vector<Running> lanes;
-    std::vector<int> done;
-    while (!queue.empty() || !lanes.empty()) {
-        while (lanes.size() < 3 && !queue.empty()) {
-            int n = queue.front();
-            queue.erase(queue.begin());
-            const std::string name = dir.path() + "/solution" + std::to_string(n);
-            SoundDevice device("wave", dir.path(), name + ".wav", name + ".conf");
-            lanes.push_back({n, std::make_unique<Game>(GAME_BINARY, DATA, name + ".err",
-                                                       std::vector<std::string>{
-                                                           "--replay", "solution" + std::to_string(n) + ".replay",
-                                                           "--volume", "100", "--music", "100", "-geometry",
-                                                           "176x132+" + std::to_string(200 * lanes.size()) + "+0"})});
-        }
-        for (size_t l = 0; l < lanes.size();) {
-            int status = lanes[l].game->waitForExit(0.2);
-            if (status < 0) {
-                l++;
-                continue;
-            }
-            EXPECT_EQ(status, 0) << "solution " << lanes[l].solution;
-            done.push_back(lanes[l].solution);
-            lanes.erase(lanes.begin() + (long)l);
-        }
-    }
-    ASSERT_EQ(done.size(), 9u);
     for (int n = 1; n <= 9; n++) {
         const std::string name = dir.path() + "/solution" + std::to_string(n);
+        {
+            SoundDevice device("wave", dir.path(), name + ".wav");
+            Game game(GAME_BINARY, DATA, name + ".err",
+                      {"--replay", "solution" + std::to_string(n) + ".replay", "--volume", "100", "--music", "100",
+                       "-geometry", "440x330+0+0"});
+            EXPECT_EQ(game.waitForExit(300), 0) << "solution " << n;
+        }
         EXPECT_EQ(readText(name + ".err"), "") << "solution " << n;
         StageSoundVerdict v = checkStageSound(name + ".wav", DATA, DATA + "/solution" + std::to_string(n) + ".replay",
                                               belowOneDecibel, themes);
         for (const std::string &failure : v.failures)
-            ADD_FAILURE() << "solution " << n << ": " << failure << v.report;
+            ADD_FAILURE() << "solution " << n << ": " << failure << "\n" << v.report;
         EXPECT_EQ(v.theme, (n - 1) / 3) << "solution " << n << ": the play theme of its stage\n" << v.report;
         printf("solution %d:\n%s", n, v.report.c_str());
     }

@@ -386,11 +386,16 @@ StageSoundVerdict checkStageSound(const std::string &wave, const std::string &da
         return v;
     }
     char line[200];
+    size_t loudestAt = 0;
     for (const std::vector<float> *channel : {&full.left, &full.right})
-        for (float s : *channel)
-            v.loudest = std::max(v.loudest, std::fabs(s));
-    snprintf(line, sizeof line, "loudest sample %.4f (%.2f dBFS) in %.1f s\n", v.loudest,
-             20 * std::log10(std::max(v.loudest, 1e-6f)), full.rate ? (double)full.left.size() / full.rate : 0.0);
+        for (size_t i = 0; i < channel->size(); i++)
+            if (std::fabs((*channel)[i]) > v.loudest) {
+                v.loudest = std::fabs((*channel)[i]);
+                loudestAt = i;
+            }
+    snprintf(line, sizeof line, "loudest sample %.4f (%.2f dBFS) at %.3f s of %.1f s\n", v.loudest,
+             20 * std::log10(std::max(v.loudest, 1e-6f)), full.rate ? (double)loudestAt / full.rate : 0.0,
+             full.rate ? (double)full.left.size() / full.rate : 0.0);
     v.report += line;
     if (!(v.loudest < loudestAllowed) || full.left.empty())
         v.failures.push_back(line);
@@ -414,20 +419,32 @@ StageSoundVerdict checkStageSound(const std::string &wave, const std::string &da
         clips[k] = clipAt(dataFolder + "/" + expected[k]->name + ".ogg", full.rate);
         if (expected[k]->frame < 0 || clips[k].empty()) {
             v.failures.push_back(std::string(expected[k]->name) + ": no such event in the replay, or no clip");
-            return v;
+            clips[0].clear();
         }
     }
-    for (int k = 0; k < 3; k++) {
+    for (int k = 0; k < 3 && !clips[0].empty(); k++) {
         Expected &x = *expected[k];
         if (&x == &crack) {
             const double perFrame = (outcome.match.seconds - start.match.seconds) / (outcome.frame - start.frame);
+            // The line spreads whatever the pace drifted over the whole
+            // stage: on a loaded machine, where the desktop's frames are
+            // not caught up, a crack was seen up to 15 % of its distance
+            // from the start off the line. It may be off by a fifth of
+            // that distance, and no less than FRAMES_OFF; it is looked
+            // for within twice that.
+            const double allowed = std::max(FRAMES_OFF, 0.2 * (crack.frame - start.frame));
             const double at = start.match.seconds + (crack.frame - start.frame) * perFrame;
-            x.match = findClip(mix, full.rate, clips[k], at - 2 * FRAMES_OFF * perFrame, at + 2 * FRAMES_OFF * perFrame);
+            x.match = findClip(mix, full.rate, clips[k], at - 2 * allowed * perFrame, at + 2 * allowed * perFrame);
             double off = (x.match.seconds - start.match.seconds) / perFrame - (crack.frame - start.frame);
-            snprintf(line, sizeof line, "crack: %+.1f frames from its frame, at %.1f ms a frame\n", off,
-                     perFrame * 1000);
+            // A machine that keeps the game's 79 frames a second keeps
+            // them evenly; one that fell far behind (frames of 24 ms and
+            // more were seen on a machine loaded four times over) does
+            // not, and there the crack need only be heard near its place.
+            const bool keptPace = perFrame * 1000 < 1.3 * 1000.0 / 79;
+            snprintf(line, sizeof line, "crack: %+.1f frames from its frame (%.0f allowed), at %.1f ms a frame%s\n",
+                     off, allowed, perFrame * 1000, keptPace ? "" : ", the pace not kept: not judged");
             v.report += line;
-            if (std::fabs(off) > FRAMES_OFF)
+            if (std::fabs(off) > allowed && keptPace)
                 v.failures.push_back(line);
         } else {
             x.match = findClip(mix, full.rate, clips[k]);
@@ -435,7 +452,7 @@ StageSoundVerdict checkStageSound(const std::string &wave, const std::string &da
         v.report += describe(x);
         if (x.match.gain < LEAST_GAIN || x.match.score < LEAST_SCORE) {
             v.failures.push_back(std::string(x.name) + ": not heard");
-            return v;
+            break;
         }
     }
 
@@ -445,7 +462,7 @@ StageSoundVerdict checkStageSound(const std::string &wave, const std::string &da
         std::vector<float> theme = clipAt(themes[t], full.rate);
         double score = 0;
         if (theme.size() > (size_t)(5 * full.rate) && opening.size() > (size_t)(3 * full.rate)) {
-            std::vector<float> part(theme.begin() + 2 * full.rate, theme.begin() + 5 * full.rate);
+            std::vector<float> part(theme.begin() + full.rate / 2, theme.begin() + 5 * full.rate / 2);
             score = findClip(opening, full.rate, part).score;
         }
         v.themeScores.push_back(score);

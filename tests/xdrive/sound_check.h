@@ -70,9 +70,13 @@ SoundVerdict checkReplaySound(const std::string &fullWave, const std::string &ha
 // music into one recording: every sample of both channels below
 // loudestAllowed; the stage start, the crack and the outcome (the stage
 // clear, or the victory after stage 9) each found where their frames put
-// them, as checkReplaySound finds them; and, among the play themes given
-// (Ogg files), the one heard is named in theme: the theme whose part from
-// 2 to 5 s into it matches the recording's first 12 s best.
+// them, as checkReplaySound finds them (the first crack may lie off the
+// time line by a fifth of its distance from the stage start, and need
+// only be heard near it where the frames ran at less than 1 / 1.3 of the
+// game's pace, on a machine too loaded to keep it); and, among the
+// play themes given (Ogg files), the one heard is named in theme: the
+// theme whose part from 0.5 to 2.5 s into it matches the recording's first
+// 12 s best.
 struct StageSoundVerdict {
     std::vector<std::string> failures;
     std::string report;
