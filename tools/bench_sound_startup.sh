@@ -41,7 +41,7 @@ run() {
         "$binary" --replay solution1.replay --fast --volume 100 -geometry 176x132+0+0 > /dev/null 2>&1) ||
         { echo "$1: the replay failed" >&2; exit 1; }
     read -r seconds kb < "$work/time"
-    echo "$1 $(echo "$seconds * 1000" | bc) $kb"
+    echo "$1 $(awk -v s="$seconds" 'BEGIN { print s * 1000 }') $kb"
 }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
