@@ -1,0 +1,96 @@
+// The game's pace on every system: frames are counted from a monotonic
+// clock, whatever the drawing costs. A frame lasts fpsSpeed milliseconds
+// plus the drawing time of the machine the game was made for, on which the
+// menu's first speed, 3, ran 79 frames a second, so that a timer second of
+// 79 frames lasts a second; speeds 2 and 1 sleep longer and run slower, as
+// they did there, and the menu before the first stage runs 60 a second.
+// A display call runs the frames that came due since the last one and
+// draws only the last, so a machine that draws slowly shows fewer
+// pictures of the same game, and a fast one waits for the next frame.
+//
+// A recording played back at full speed runs frames as fast as the rules
+// go and draws a picture when a thirtieth of a second has passed since
+// the last.
+#include "pace.h"
+
+#include "pace_clock.h"
+#include "platform.h"
+#include "replay.h"
+#include "state.h"
+
+namespace {
+
+const double DRAWING_MILLISECONDS = 1000.0 / 79 - 1;
+// A call that comes late runs the frames it missed, so the timer and the
+// sound keep their time; a backlog beyond a second (a suspended machine, a
+// window being dragged, a hidden page) is dropped rather than run at once.
+const double MOST_MILLISECONDS_A_CALL = 1000;
+const double FAST_PICTURE_MILLISECONDS = 1000.0 / 30;
+
+double origin;           // when frame 0 of the count was due
+long long framesCounted;  // frames due since origin, run or dropped
+int originSpeed = -1;    // the fpsSpeed the count was started with
+
+int undrawnLeft;     // the frames of this call still to run undrawn
+bool drawsLast;      // whether this call ends with a drawn frame
+double pictureDue;   // at full speed: when the next picture is due
+
+double framePeriod()
+{
+    return fpsSpeed + DRAWING_MILLISECONDS;
+}
+
+// The frames that came due since the last call.
+int framesDueAt(double now)
+{
+    const double period = framePeriod();
+    // A new speed starts a new count, its first frame due at once.
+    if (fpsSpeed != originSpeed) {
+        originSpeed = fpsSpeed;
+        origin = now;
+        framesCounted = 0;
+    }
+    const long long due = (long long)((now - origin) / period) + 1;
+    const long long frames = due - framesCounted;
+    framesCounted = due;
+    const int most = (int)(MOST_MILLISECONDS_A_CALL / period);
+    return frames < most ? (int)frames : most;
+}
+
+} // namespace
+
+void paceCallBegins()
+{
+    if (replaySkipsSleep())
+        return;
+    const int due = paceSystemAllows(framesDueAt(platformClock()));
+    undrawnLeft = due - 1;
+    drawsLast = due > 0;
+}
+
+bool paceRunsUndrawnFrame()
+{
+    if (replaySkipsSleep())
+        return platformClock() < pictureDue && paceSystemAllows(1) == 1;
+    if (undrawnLeft <= 0)
+        return false;
+    undrawnLeft--;
+    return true;
+}
+
+bool paceDrawsFrame()
+{
+    if (replaySkipsSleep()) {
+        if (paceSystemAllows(1) != 1)
+            return false;
+        pictureDue = platformClock() + FAST_PICTURE_MILLISECONDS;
+        return true;
+    }
+    return drawsLast;
+}
+
+void paceCallEnds()
+{
+    if (!replaySkipsSleep())
+        paceSystemWaitUntil(origin + (double)framesCounted * framePeriod());
+}
