@@ -31,8 +31,9 @@ static const char usageText[] =
     "  --replay FILE    play back the run in FILE, then exit\n"
     "                   (status 0: as recorded, 3: the play diverged,\n"
     "                   4: stopped by Esc)\n"
-    "  --fast           with --replay: play back without pausing between frames,\n"
-    "                   silent unless --volume or --music is given\n"
+    "  --fast           with --replay: play back as fast as the rules go, drawing\n"
+    "                   30 pictures a second, silent unless --volume or --music\n"
+    "                   is given\n"
     "  --mute           start with all sound off (m turns it on and off)\n"
     "  --volume PERCENT the level of all sound, 0 to 100 (default 100)\n"
     "  --music PERCENT  the level of the music within it, 0 to 100 (default 100)\n"
@@ -56,6 +57,8 @@ static const char usageText[] =
     "  m                  sound off/on\n"
     "  Enter              choose PLAY or EXIT on the menu\n"
     "  Esc                quit\n"
+    "The menu's game speed 3, 2 or 1 plays 79, 57 or 44 frames a second; at 79 a\n"
+    "timer second lasts a second. The game keeps that pace on every machine.\n"
     "A gamepad plays as well: the D-pad or left stick as the arrows, A as space\n"
     "and Enter, X as r, Y as v, the shoulders as z and x, Start as Enter.\n";
 

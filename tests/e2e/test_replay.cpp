@@ -27,8 +27,9 @@ const char *const TITLE = "TREMORANT II: Plums and Quinces";
 const std::string DATA = std::string(PROJECT_SOURCE_DIR_PATH) + "/data";
 // A small window: the frames are drawn all the same, with fewer pixels.
 const std::vector<std::string> SMALL_WINDOW = {"-geometry", "176x132+0+0"};
-// Generous: the machine running the tests may be busy.
-const double REPLAY_SECONDS = 600;
+// A replay at its pace lasts as long as its frames, whatever the machine's
+// load: the longest, solution 5, 29 seconds; a fast one less.
+const double REPLAY_SECONDS = 90;
 
 void writeText(const std::string &path, const std::string &text)
 {
