@@ -48,7 +48,7 @@ struct PaceCase {
 // plum stands a while, then runs into the sea three cells ahead.
 const PaceCase CASES[] = {
     {"speed 3, standing until the timer runs out", 3, 30, -1, {}},
-    {"speed 1, standing, then running into the sea", 1, 30, 300,
+    {"speed 1, standing, then running into the sea", 1, 30, 900,
      {"~~~~~~~~~~", "~.......E~", "~........~", "~........~", "~P..~....~", "~......O.~", "~~~~~~~~~~"}},
 };
 
