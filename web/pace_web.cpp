@@ -9,15 +9,14 @@
 
 #include <emscripten.h>
 
-int paceSystemAllows(int wanted)
+long long paceSystemHoldFrame()
 {
-    static long long framesRun;
-    const long long hold = EM_ASM_DOUBLE({ return Module.holdAtFrame === undefined ? -1 : Module.holdAtFrame; });
-    if (hold >= 0 && framesRun + wanted > hold)
-        wanted = hold > framesRun ? (int)(hold - framesRun) : 0;
-    framesRun += wanted;
-    EM_ASM({ Module.framesRun = $0; }, (double)framesRun);
-    return wanted;
+    return (long long)EM_ASM_DOUBLE({ return Module.holdAtFrame === undefined ? -1 : Module.holdAtFrame; });
+}
+
+void paceSystemFramesRan(long long frames)
+{
+    EM_ASM({ Module.framesRun = $0; }, (double)frames);
 }
 
 void paceSystemWaitUntil(double)

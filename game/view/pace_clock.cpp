@@ -34,6 +34,7 @@ int originSpeed = -1;    // the fpsSpeed the count was started with
 int undrawnLeft;     // the frames of this call still to run undrawn
 bool drawsLast;      // whether this call ends with a drawn frame
 double pictureDue;   // at full speed: when the next picture is due
+long long framesRun; // since the program started
 
 double framePeriod()
 {
@@ -57,36 +58,56 @@ int framesDueAt(double now)
     return frames < most ? (int)frames : most;
 }
 
+// How many of the frames wanted may still run before the hold.
+int allowed(int wanted)
+{
+    const long long hold = paceSystemHoldFrame();
+    if (hold >= 0 && framesRun + wanted > hold)
+        return hold > framesRun ? (int)(hold - framesRun) : 0;
+    return wanted;
+}
+
+bool ran(bool runs)
+{
+    if (runs) {
+        framesRun++;
+        paceSystemFramesRan(framesRun);
+    }
+    return runs;
+}
+
 } // namespace
 
 void paceCallBegins()
 {
     if (replaySkipsSleep())
         return;
-    const int due = paceSystemAllows(framesDueAt(platformClock()));
+    const int due = allowed(framesDueAt(platformClock()));
     undrawnLeft = due - 1;
     drawsLast = due > 0;
 }
 
+// At full speed a frame runs undrawn only while a frame is left after it
+// before the hold, for the held frame to be drawn.
 bool paceRunsUndrawnFrame()
 {
     if (replaySkipsSleep())
-        return platformClock() < pictureDue && paceSystemAllows(1) == 1;
+        return ran(platformClock() < pictureDue && allowed(2) == 2);
     if (undrawnLeft <= 0)
         return false;
     undrawnLeft--;
-    return true;
+    return ran(true);
 }
 
 bool paceDrawsFrame()
 {
     if (replaySkipsSleep()) {
-        if (paceSystemAllows(1) != 1)
+        if (allowed(1) != 1)
             return false;
         pictureDue = platformClock() + FAST_PICTURE_MILLISECONDS;
-        return true;
+        return ran(true);
     }
-    return drawsLast;
+    return ran(drawsLast);
 }
 
 void paceCallEnds()

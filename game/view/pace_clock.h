@@ -3,9 +3,12 @@
 #ifndef TREMORANT_PACE_CLOCK_H
 #define TREMORANT_PACE_CLOCK_H
 
-// How many of the frames wanted may run now (the page's script may hold
-// the game at a frame); the rest are dropped.
-int paceSystemAllows(int wanted);
+// The last frame that may run, counted from 0 at the first, or -1 when
+// any may (the page's script may hold the game at a frame).
+long long paceSystemHoldFrame();
+
+// Told the number of frames run so far, after each frame.
+void paceSystemFramesRan(long long frames);
 
 // After a display call: waits until the clock reads when, where the
 // program's loop calls again at once (the desktop); a browser calls at

@@ -4,9 +4,14 @@
 
 #include "platform.h"
 
-int paceSystemAllows(int wanted)
+// Nothing holds the desktop's game.
+long long paceSystemHoldFrame()
 {
-    return wanted;
+    return -1;
+}
+
+void paceSystemFramesRan(long long)
+{
 }
 
 void paceSystemWaitUntil(double when)
