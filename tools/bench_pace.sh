@@ -43,7 +43,7 @@ cp -R "$top/data" "$work/island"
 "$top/build/tests/xdrive/stagemaps" "$work/island" 1 "~~~~~~~~~~" "~.......E~" "~........~" "~........~" \
     "~P..~....~" "~......O.~" "~~~~~~~~~~"
 for speed in 3 2 1; do
-    "$top/build/tests/xdrive/pacedrun" "$work/island" "$speed" 30 400 > "$work/island/speed$speed.replay"
+    "$top/build/tests/xdrive/pacedrun" "$work/island" "$speed" 30 400 "$work/island/speed$speed.replay" > /dev/null
 done
 
 # Prints "FRAMES/S PICTURES/S" of the run at speed $1 in window $2.

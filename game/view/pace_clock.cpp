@@ -30,6 +30,7 @@ const double FAST_PICTURE_MILLISECONDS = 1000.0 / 30;
 double origin;           // when frame 0 of the count was due
 long long framesCounted;  // frames due since origin, run or dropped
 int originSpeed = -1;    // the fpsSpeed the count was started with
+double callStart;        // when the last display call began
 
 int undrawnLeft;     // the frames of this call still to run undrawn
 bool drawsLast;      // whether this call ends with a drawn frame
@@ -45,12 +46,19 @@ double framePeriod()
 int framesDueAt(double now)
 {
     const double period = framePeriod();
-    // A new speed starts a new count, its first frame due at once.
-    if (fpsSpeed != originSpeed) {
-        originSpeed = fpsSpeed;
+    // A new speed starts a new count. The game's first frame is due at
+    // once; a stage's speed took effect in a frame of the last call, which
+    // counts as the first of the new count, due as that call began: a slow
+    // first picture of the stage (the software renderer compiles its
+    // shaders then) is caught up as any other.
+    if (originSpeed < 0) {
         origin = now;
         framesCounted = 0;
+    } else if (fpsSpeed != originSpeed) {
+        origin = callStart;
+        framesCounted = 1;
     }
+    originSpeed = fpsSpeed;
     const long long due = (long long)((now - origin) / period) + 1;
     const long long frames = due - framesCounted;
     framesCounted = due;
@@ -82,7 +90,9 @@ void paceCallBegins()
 {
     if (replaySkipsSleep())
         return;
-    const int due = allowed(framesDueAt(platformClock()));
+    const double now = platformClock();
+    const int due = allowed(framesDueAt(now));
+    callStart = now;
     undrawnLeft = due - 1;
     drawsLast = due > 0;
 }

@@ -231,7 +231,7 @@ echo "a run recorded on each system plays as recorded on the other"
 # wine's Sleep is precise whatever the program asks, which would hide
 # Windows' 15.6 ms timer: wine's relay trace shows that the game asks for
 # the 1 ms timer.
-"$(dirname "$linux_game")/tests/xdrive/pacedrun" "$folder/data" 3 30 -1 > "$folder/pace.replay" ||
+"$(dirname "$linux_game")/tests/xdrive/pacedrun" "$folder/data" 3 30 -1 "$folder/pace.replay" > /dev/null ||
     fail "the paced run could not be recorded"
 wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d winmm.timeBeginPeriod /f > /dev/null 2>&1 ||
     fail "wine's relay trace could not be limited to timeBeginPeriod"
