@@ -231,12 +231,15 @@ static bool wholeVTNCorner(GLMscan *s, Corner *c)
     return true;
 }
 
-// A statement the second pass replays, with the number of vertices read
-// before it.
+// A statement the second pass replays, with the numbers of vertices and
+// triangles read before it. The "g" notes also give the groups their
+// triangles: each group holds the runs of triangles read while it was
+// current.
 struct Note {
     GLMgroup *group;      // "g": the group it selects; null for "usemtl"
     std::string material; // "usemtl": the name it gives
     GLuint vertices;
+    GLuint triangles;
 };
 
 // The first index a face gives that names no element on its own: 0, or a
@@ -263,7 +266,7 @@ struct FirstPass {
     GLMmodel *model;
     mycallback *call;
     GroupIndex groups;
-    GLMgroup *group;
+    GLMgroup *group, *defaultGroup;
     Room vertexRoom, normalRoom, texcoordRoom, triangleRoom;
     size_t textBytes;
     std::vector<Note> notes;
@@ -430,21 +433,14 @@ static inline void storeCorner(FirstPass *pass, GLuint t, int corner, FaceForm f
         triangle->nindices[corner] = resolveIndex(pass, t, corner, KIND_NORMAL, c->n);
 }
 
-// A new triangle at the end of the model's list and of the current
-// group's, left as it is: the caller writes all of it.
+// A new triangle at the end of the model's list, left as it is: the caller
+// writes all of it. The groups' lists are made at the end (groupLists).
 static inline GLuint addTriangle(FirstPass *pass)
 {
     GLMmodel *model = pass->model;
     model->triangles = (GLMtriangle *)growFor(model->triangles, model->numtriangles, &pass->triangleRoom,
                                               sizeof(GLMtriangle), pass->textBytes);
-    GLuint t = model->numtriangles++;
-    GLMgroup *group = pass->group;
-    // A group's list grows through powers of two from 4.
-    GLuint n = group->numtriangles;
-    if (n == 0 || (n >= 4 && (n & (n - 1)) == 0))
-        group->triangles = (GLuint *)realloc(group->triangles, sizeof(GLuint) * (n ? 2 * n : 4));
-    group->triangles[group->numtriangles++] = t;
-    return t;
+    return model->numtriangles++;
 }
 
 // A new triangle, all zeros.
@@ -651,8 +647,39 @@ static void cutToSize(GLMmodel *model)
             (GLfloat *)realloc(model->texcoords, sizeof(GLfloat) * 2 * ((size_t)model->numtexcoords + 1));
     model->triangles =
         (GLMtriangle *)realloc(model->triangles, sizeof(GLMtriangle) * ((size_t)model->numtriangles + 1));
-    for (GLMgroup *group = model->groups; group; group = group->next)
-        group->triangles = (GLuint *)realloc(group->triangles, sizeof(GLuint) * ((size_t)group->numtriangles + 1));
+}
+
+// Gives every group the list of its triangles, in file order, each list
+// allocated once at its size: the triangles read while the group was
+// current, from the "default" group at the start through the "g" notes.
+// Grown a triangle at a time, the lists cost a copy at each doubling and,
+// in a program that reads one model, fresh pages for the copies.
+static void groupLists(GLMmodel *model, GLMgroup *defaultGroup, const std::vector<Note> &notes)
+{
+    // Calls visit(group, first, end) for every run of triangles.
+    auto runs = [&](auto visit) {
+        GLMgroup *group = defaultGroup;
+        GLuint first = 0;
+        for (const Note &note : notes) {
+            if (!note.group)
+                continue;
+            visit(group, first, note.triangles);
+            group = note.group;
+            first = note.triangles;
+        }
+        visit(group, first, model->numtriangles);
+    };
+    runs([](GLMgroup *group, GLuint first, GLuint end) { group->numtriangles += end - first; });
+    for (GLMgroup *group = model->groups; group; group = group->next) {
+        group->triangles = (GLuint *)malloc(sizeof(GLuint) * ((size_t)group->numtriangles + 1));
+        group->numtriangles = 0;
+    }
+    runs([](GLMgroup *group, GLuint first, GLuint end) {
+        GLuint *list = group->triangles + group->numtriangles;
+        for (GLuint t = first; t < end; t++)
+            *list++ = t;
+        group->numtriangles += end - first;
+    });
 }
 
 // Faces may name numbers defined after them, so the indices are checked
@@ -753,12 +780,12 @@ static bool glmFirstPass(FirstPass *pass, Text *text)
             glmRestOfLine(&s, &rest, &restLength);
             GLMscan line = {rest, rest + restLength};
             glmNextWord(&line, &word, &length);
-            pass->notes.push_back({nullptr, std::string(word, length), model->numvertices});
+            pass->notes.push_back({nullptr, std::string(word, length), model->numvertices, model->numtriangles});
             break;
         }
         case 'g':
             readGroup(pass, &s);
-            pass->notes.push_back({pass->group, std::string(), model->numvertices});
+            pass->notes.push_back({pass->group, std::string(), model->numvertices, model->numtriangles});
             break;
         case 'f':
             // A face takes the next word as its first corner, even on a
@@ -773,6 +800,7 @@ static bool glmFirstPass(FirstPass *pass, Text *text)
         }
     }
     cutToSize(model);
+    groupLists(model, pass->defaultGroup, pass->notes);
     return checkIndices(pass);
 }
 
@@ -866,8 +894,8 @@ GLMmodel *glmReadOBJ(const char *filename, mycallback *call)
     // The arrays are sized by the file's length where it has one.
     long long fileBytes = platformFileSize(stream);
     size_t textBytes = fileBytes > 0 ? (size_t)fileBytes : 0;
-    FirstPass pass = {model, call, {}, nullptr, {0, 0}, {0, 0}, {0, 0}, {0, 0}, textBytes, {}, {0, 0, 0}, {false, 0, 0, 0, 0, 0}};
-    pass.group = addIndexedGroup(&pass.groups, model, "default", strlen("default"));
+    FirstPass pass = {model, call, {}, nullptr, nullptr, {0, 0}, {0, 0}, {0, 0}, {0, 0}, textBytes, {}, {0, 0, 0}, {false, 0, 0, 0, 0, 0}};
+    pass.group = pass.defaultGroup = addIndexedGroup(&pass.groups, model, "default", strlen("default"));
     GLMgroup *defaultGroup = pass.group;
     if (!glmFirstPass(&pass, &reading.text))
         return nullptr;
