@@ -151,6 +151,24 @@ for input in $inputs; do
     awk -v gw="$(median glm $input 3)" -v tw="$(median tinyobj $input 3)" \
         -v gu="$(median glm $input 4)" -v tu="$(median tinyobj $input 4)" \
         'BEGIN { printf "  tinyobj/glm: wall %.2f, user CPU %.2f\n", tw / gw, tu / gu }'
+    # The two readers round by round: each round ran both on this input,
+    # close together in time, so the ratio of their walls is less moved by
+    # a shared machine's load than the ratio of the medians.
+    awk -v i="$input" '
+        $2 == i && $1 == "glm" { g[$7] = $3 }
+        $2 == i && $1 == "tinyobj" { b[$7] = $3 }
+        END { for (r in g) print b[r] / g[r], (b[r] > g[r]) }' "$work/results" | sort -g |
+        awk -f "$top/tools/median.awk" | awk '{ printf "  tinyobj/glm wall, round by round: median %.2f (%.2f-%.2f)\n", $1, $2, $3 }'
+    # The model's records as the library keeps them: the arrays of
+    # vertices, normals and texture coordinates (slot 0 included), 56 bytes
+    # a triangle and 4 in its group's list; the names and materials are
+    # left out. The peak beyond them is the program and the reading.
+    awk -v rss="$(median glm $input 6)" '
+        /^vertices/ { v = $2; n = $4; t = $6; tri = $8 }
+        END {
+            bytes = 12 * (v + 1) + (n ? 12 * (n + 1) : 0) + (t ? 8 * (t + 1) : 0) + 60 * tri
+            printf "  glm records %.0f KB; peak RSS %.0f KB, records + %.0f KB\n", bytes / 1024, rss, rss - bytes / 1024
+        }' "$work/expected.glm.$input"
     [ -z "$base" ] || awk -v gw="$(median glm $input 3)" -v bw="$(median glm-base $input 3)" \
         -v gu="$(median glm $input 4)" -v bu="$(median glm-base $input 4)" \
         'BEGIN { printf "  glm-base/glm: wall %.2f, user CPU %.2f\n", bw / gw, bu / gu }'
