@@ -53,7 +53,7 @@ std::string scanNormals(const Sizes &sizes = Sizes(), const std::string &prefix 
 // scanned object: the scan's surface sampled side x side with jittered
 // vertices of six decimals, each cell cut along a random diagonal.
 // meshNormals: a normal beside every vertex ("vn" then "v", as MeshLab
-// writes them) and faces "f a//a b//b c//c" (49,928 triangles);
+// writes them) and faces "f a//a b//b c//c" (47,432 triangles);
 // meshTexcoords: all "v" lines, then a texture coordinate per vertex
 // ("vt", six decimals), faces "f a/a b/b c/c" (55,778 triangles);
 // meshPlain: "v" lines and faces "f a b c" (97,682 triangles). Each
