@@ -49,7 +49,7 @@ done
 # Prints "FRAMES/S PICTURES/S" of the run at speed $1 in window $2.
 pace() {
     (cd "$work/island" && "$top/build/bench/tremorant_counted" --replay "speed$1.replay" -geometry "$2+0+0" \
-        2>&1 > /dev/null) | awk '/^pace: / { printf "%.1f %.1f\n", $2 / $6, $4 / $6 }'
+        2>&1 > /dev/null) | awk '/^pace: / { printf "%.1f %.1f\n", $2 / $7, $4 / $7 }'
 }
 
 # Prints the share of a core that game $1 uses on the menu in the 96 x 72

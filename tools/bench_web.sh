@@ -34,7 +34,7 @@ fi
 export ALSOFT_DRIVERS=null
 desktop_fps() {
     (cd "$top/data" && "$top/build/bench/tremorant_counted" --replay solution1.replay --mute \
-        -geometry 880x660+0+0 2>&1 > /dev/null) | awk '/^pace: / { printf "%.2f\n", $4 / $6 }'
+        -geometry 880x660+0+0 2>&1 > /dev/null) | awk '/^pace: / { printf "%.2f\n", $4 / $7 }'
 }
 page_fps() {
     node "$top/bench/web/page_fps.mjs" "$top/build-web" 79 310 | awk '{ print $4 }'
