@@ -130,8 +130,9 @@ TEST_F(GlmTexture, FailedLoadsMakeNoTexture)
         glDeleteTextures(1, &bound);
         // The decoder's type is reported on a line of its own.
         EXPECT_EQ(printed, "glmLoadTexture(): unknown type 0x0\n");
-        if (c.file == "sixteen.tga")
+        if (c.file == "sixteen.tga") {
             EXPECT_EQ(w, 1.0f); // the sizes the decoder had read
+        }
     }
 }
 
