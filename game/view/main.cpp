@@ -68,7 +68,7 @@ int main(int argc, char **argv)
     if (!enterDataFolder(platformExecutablePath(), builtInDataPlaces))
         return platformEndStartup(1);
     // A bare FILE name may name one of the data folder's replays.
-    if (!replayOpenFiles() || (optionStageFile && !openOwnStage(optionStageFile)))
+    if ((optionStageFile && !openOwnStage(optionStageFile)) || !replayOpenFiles())
         return platformEndStartup(2);
     platformEndStartup(0);
     // The toolkit takes its own options out of argv.
