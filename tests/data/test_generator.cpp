@@ -1,8 +1,8 @@
 // The data generator: same sources give the committed data/ byte for byte
 // (the sound clips sample for sample, within the codec's error), the stage
 // sources are checked by the game's own stage reader and a bad one stops
-// it before it writes anything, and the game's own loaders read back what
-// the sources say.
+// it before it writes anything (that the game reads each source as the
+// maps made from it: tests/rules/test_stagefile.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,16 +11,13 @@
 #include <functional>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "files.h"
 #include "island.h"
 #include "makedata.h"
 #include "oggclip.h"
 #include "soundsource.h"
-#include "stagemap.h"
 #include "stages.h"
-#include "state.h"
 #include "synth.h"
 
 namespace fs = std::filesystem;
@@ -168,53 +165,7 @@ TEST(Validator, ABadSourceStopsTheGeneratorBeforeAnythingIsWritten)
     std::ostringstream out, err;
     EXPECT_EQ(runMakedata({STAGES, "out"}, out, err), 2) << "two arguments are a usage error";
     EXPECT_EQ(runMakedata({"--check", "stages/missing.txt"}, out, err), 1);
-    EXPECT_NE(err.str().find("stages/missing.txt:1:1: cannot open"), std::string::npos);
-}
-
-int groundOf(char c)
-{
-    return c == '~' ? GROUND_WATER : c == 'O' ? GROUND_HOLE : c == 'X' ? GROUND_CRACK : GROUND_GRASS;
-}
-
-int objectOf(char c)
-{
-    switch (c) {
-    case 'P': return OBJECT_PLAYER_START;
-    case 'E': return OBJECT_ENEMY_START;
-    case '#': return OBJECT_OBSTACLE;
-    case 'O': return OBJECT_HOLE_MARK;
-    case 'X': return OBJECT_CRACK_MARK;
-    default: return OBJECT_EMPTY;
-    }
-}
-
-// Reads each committed stage with the game's loaders and compares the grids
-// with the source, so the orientation of the text and of the maps agree.
-TEST(StageMaps, TheGameReadsEachStageAsItsSourceIsDrawn)
-{
-    char previous[4096];
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(DATA.c_str()), 0);
-    for (int n = 1; n <= 9; n++) {
-        StageFile stage;
-        std::string error;
-        ASSERT_TRUE(readStage(STAGES + "/stage" + std::to_string(n) + ".txt", stage, error)) << error;
-        for (int r = 0; r < 20; r++) {
-            for (int c = 0; c < 20; c++) {
-                lowerGrid[r][c] = GROUND_WATER;
-                upperGrid[r][c] = OBJECT_EMPTY;
-            }
-        }
-        initLowerGrid(n);
-        initUpperGrid(n);
-        for (int r = 0; r < 20; r++) {
-            for (int c = 0; c < 20; c++) {
-                EXPECT_EQ(lowerGrid[r][c], groundOf(stage.cell[r][c])) << "stage " << n << " cell " << r << "," << c;
-                EXPECT_EQ(upperGrid[r][c], objectOf(stage.cell[r][c])) << "stage " << n << " cell " << r << "," << c;
-            }
-        }
-    }
-    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_NE(err.str().find("stages/missing.txt: No such file or directory"), std::string::npos) << err.str();
 }
 
 } // namespace
