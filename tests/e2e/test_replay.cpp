@@ -14,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "desktop_suite.h"
 #include "files.h"
 #include "island.h"
 #include "replay_file.h"
@@ -107,22 +108,8 @@ TEST(ReplayFiles, BadOnesEndWithStatusTwoBeforeAnyWindow)
     }
 }
 
-// One connection for the whole suite: a virtual X server resets when its
-// last client leaves, and a test connecting during the reset would find no
-// display.
-class ReplayE2E : public ::testing::Test {
+class ReplayE2E : public DesktopSuite {
 protected:
-    static void SetUpTestSuite() { desktop = new Desktop; }
-    static void TearDownTestSuite()
-    {
-        delete desktop;
-        desktop = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!screen.display())
-            GTEST_SKIP() << "no X display";
-    }
     // Waits for the game's menu and starts stage 1 from it: the window, or
     // 0 when the menu or the stage does not come.
     Window startStageOne(Game &game)
@@ -136,12 +123,7 @@ protected:
         screen.release(XK_Return);
         return started ? w : 0;
     }
-    static Desktop *desktop;
-    Desktop &screen = *desktop;
-    TempDir dir;
 };
-
-Desktop *ReplayE2E::desktop = nullptr;
 
 TEST_F(ReplayE2E, EveryStageSolutionPlaysBackToItsWin)
 {

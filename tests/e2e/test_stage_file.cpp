@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop_suite.h"
 #include "files.h"
 #include "island.h"
 #include "replay_file.h"
@@ -131,25 +132,7 @@ TEST(StageFiles, AStageThatCannotBeWonEndsTheProofWithItsOwnStatus)
     EXPECT_FALSE(fs::exists("p.replay")) << "no proof, no file";
 }
 
-class StageFilesE2E : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { desktop = new Desktop; }
-    static void TearDownTestSuite()
-    {
-        delete desktop;
-        desktop = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!screen.display())
-            GTEST_SKIP() << "no X display";
-    }
-    static Desktop *desktop;
-    Desktop &screen = *desktop;
-    TempDir dir;
-};
-
-Desktop *StageFilesE2E::desktop = nullptr;
+typedef DesktopSuite StageFilesE2E;
 
 TEST_F(StageFilesE2E, AProofPlaysBackWithoutItsStageFile)
 {
