@@ -76,7 +76,8 @@ static const char usageText[] =
     "  ~~.......P.O#..E..~~       E a quince's start, O a hole to fire from,\n"
     "  ...                        X a crack\n"
     "  A stage has water all round, one P, one to four E, a hole beside grass,\n"
-    "  and its grass in one piece.\n";
+    "  and its grass in one piece. The game's web page has an editor that draws\n"
+    "  stage files, proves them and shares them, with their proof, in a link.\n";
 
 static int badOption(const char *what, const char *option)
 {

@@ -185,7 +185,7 @@ TEST(Options, HelpAndVersionAnswerOnStandardOutput)
     EXPECT_EQ(help.out.rfind("Usage: tremorant [OPTION]... [TOOLKIT OPTION]...\n", 0), 0u) << help.out;
     // Every option the parser takes, the toolkit's main ones and every key.
     for (const char *piece : {"  --fullscreen ", "  --record FILE ", "  --replay FILE ", "  --fast ", "  --mute ",
-                              "  --stage FILE ", "  --prove FILE ", "\nStage files:\n  tremorant-stage 1 ",
+                              "  --stage FILE ", "  --prove FILE ", "\nStage files:\n  tremorant-stage 1 ", "web page has an editor",
                               "  --volume PERCENT ", "  --music PERCENT ", "\n  m ",
                               "  --version ", "  -h, --help ", "  -display DISPLAY ", "  -geometry WxH+X+Y ", "\nControls:\n",
                               "w/s or up/down", "a/d or left/right", "r (held)", "space", "\n  v ", "z/x", "Enter",
