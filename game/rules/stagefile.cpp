@@ -315,15 +315,15 @@ std::string stageFaultText(const std::string &name, const StageFault &fault)
 
 bool loadStageFile(const char *path, StageFile *stage, std::string *error)
 {
+    // Asked before opening: not every system opens a folder as a file.
+    struct stat info;
+    if (stat(path, &info) == 0 && S_ISDIR(info.st_mode)) {
+        *error = std::string(path) + ": a folder, not a stage file";
+        return false;
+    }
     FILE *fp = fopen(path, "rb");
     if (!fp) {
         *error = std::string(path) + ": " + strerror(errno);
-        return false;
-    }
-    struct stat info;
-    if (fstat(fileno(fp), &info) == 0 && S_ISDIR(info.st_mode)) {
-        fclose(fp);
-        *error = std::string(path) + ": a folder, not a stage file";
         return false;
     }
     // One byte past the limit tells a file that is too large, whatever its
