@@ -166,7 +166,7 @@ bool findReplayFile()
 
 // The flag of each key bit, and its one-shot companion where it has one.
 bool *const heldFlags[] = {&upPressed, &downPressed, &leftPressed, &rightPressed, &running,
-                                  &spacePressed, &vPressed, &zPressed, &xPressed};
+                           &spacePressed, &vPressed, &zPressed, &xPressed};
 bool *const readyFlags[] = {nullptr, nullptr, &leftFlag, &rightFlag, nullptr, &spaceFlag, &vFlag, nullptr, nullptr};
 const unsigned KEY_COUNT = sizeof heldFlags / sizeof *heldFlags;
 
