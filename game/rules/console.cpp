@@ -3,8 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+bool consoleSilent = false;
+
 void consoleWrite(const char *text)
 {
+    if (consoleSilent)
+        return;
     fputs(text, stdout);
     fflush(stdout);
 }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "desktop_suite.h"
 #include "files.h"
 #include "island.h"
 #include "replay_file.h"
@@ -78,10 +79,10 @@ TEST(ReplayFiles, BadOnesEndWithStatusTwoBeforeAnyWindow)
          at + "./solution3.replay: No such file or directory"},
         {"the folder above", {"--replay", ".."}, at + "..: a folder, not a replay file"},
         {"a wrong version", {"--replay", "version.replay"},
-         at + "version.replay: line 1: format version '7'; this game reads version 2"},
+         at + "version.replay: line 1: format version '7'; this game reads versions 2 or 3"},
         {"a recording of the first format", {"--replay", "old.replay"},
          at + "old.replay: line 1: format version 1 was recorded with the C library's random generator, which "
-              "differs between systems, and cannot be replayed; this game reads version 2"},
+              "differs between systems, and cannot be replayed; this game reads versions 2 or 3"},
         {"a truncated line", {"--replay", "truncated.replay"},
          at + "truncated.replay: line 5: the line is cut short (no line end)"},
         {"a stage outside 1-9", {"--replay", "stage.replay"}, at + "stage.replay: line 3: stage '12' is outside 1-9"},
@@ -108,22 +109,8 @@ TEST(ReplayFiles, BadOnesEndWithStatusTwoBeforeAnyWindow)
     }
 }
 
-// One connection for the whole suite: a virtual X server resets when its
-// last client leaves, and a test connecting during the reset would find no
-// display.
-class ReplayE2E : public ::testing::Test {
+class ReplayE2E : public DesktopSuite {
 protected:
-    static void SetUpTestSuite() { desktop = new Desktop; }
-    static void TearDownTestSuite()
-    {
-        delete desktop;
-        desktop = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!screen.display())
-            GTEST_SKIP() << "no X display";
-    }
     // Waits for the game's menu and starts stage 1 from it: the window, or
     // 0 when the menu or the stage does not come.
     Window startStageOne(Game &game)
@@ -137,12 +124,7 @@ protected:
         screen.release(XK_Return);
         return started ? w : 0;
     }
-    static Desktop *desktop;
-    Desktop &screen = *desktop;
-    TempDir dir;
 };
-
-Desktop *ReplayE2E::desktop = nullptr;
 
 TEST_F(ReplayE2E, EveryStageSolutionPlaysBackToItsWin)
 {
