@@ -10,8 +10,11 @@
 //
 // A recording played back at full speed runs frames as fast as the rules
 // go and draws a picture when a thirtieth of a second has passed since
-// the last.
+// the last was drawn, and four times as long as it took to draw where
+// that is longer, so that slow drawing takes at most a fifth of the time.
 #include "pace.h"
+
+#include <algorithm>
 
 #include "pace_clock.h"
 #include "platform.h"
@@ -26,16 +29,18 @@ const double DRAWING_MILLISECONDS = 1000.0 / 79 - 1;
 // window being dragged, a hidden page) is dropped rather than run at once.
 const double MOST_MILLISECONDS_A_CALL = 1000;
 const double FAST_PICTURE_MILLISECONDS = 1000.0 / 30;
+const double FAST_RULES_PER_DRAWING = 4;
 
 double origin;           // when frame 0 of the count was due
 long long framesCounted;  // frames due since origin, run or dropped
 int originSpeed = -1;    // the fpsSpeed the count was started with
 double callStart;        // when the last display call began
 
-int undrawnLeft;     // the frames of this call still to run undrawn
-bool drawsLast;      // whether this call ends with a drawn frame
-double pictureDue;   // at full speed: when the next picture is due
-long long framesRun; // since the program started
+int undrawnLeft;          // the frames of this call still to run undrawn
+bool drawsLast;           // whether this call ends with a drawn frame
+double pictureDue;        // at full speed: when the next picture is due
+double drawingStart = -1; // at full speed: when this call's picture began
+long long framesRun;      // since the program started
 
 double framePeriod()
 {
@@ -114,7 +119,7 @@ bool paceDrawsFrame()
     if (replaySkipsSleep()) {
         if (allowed(1) != 1)
             return false;
-        pictureDue = platformClock() + FAST_PICTURE_MILLISECONDS;
+        drawingStart = platformClock();
         return ran(true);
     }
     return ran(drawsLast);
@@ -122,6 +127,13 @@ bool paceDrawsFrame()
 
 void paceCallEnds()
 {
-    if (!replaySkipsSleep())
+    if (!replaySkipsSleep()) {
         paceSystemWaitUntil(origin + (double)framesCounted * framePeriod());
+        return;
+    }
+    if (drawingStart < 0)
+        return;
+    const double now = platformClock(), drawing = now - drawingStart;
+    pictureDue = now + std::max(FAST_PICTURE_MILLISECONDS, FAST_RULES_PER_DRAWING * drawing);
+    drawingStart = -1;
 }
