@@ -90,6 +90,16 @@ test('a stage drawn by clicks is checked as it is drawn, proven, and its link pl
     assert.equal(await faultCells(page), 0, 'a mended stage shows no fault');
     assert.equal(await page.locator('#editor-note').isVisible(), false);
 
+    // Play: the page loads again with the stage, and PLAY on the menu starts it.
+    const before = editor.lines.length;
+    await page.locator('#editor-play').click();
+    await editor.line(/CONTROLES/, 60000, before);
+    await messageMatching(page, /can be played/);
+    await page.keyboard.down('Enter');
+    await editor.line(/YOUR STAGE\.+OK/, 60000, before);
+    await page.keyboard.up('Enter');
+    assert.equal(await cell(page, 9, 8).getAttribute('data-cell'), 'O', 'the editor keeps the stage');
+
     await page.locator('#editor-prove').click();
     assert.match(await messageMatching(page, /^(Proven|No win)/, 300000), /^Proven: the autoplayer won the stage/);
     shared = await share(page);

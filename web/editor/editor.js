@@ -5,8 +5,8 @@
 //
 // The link: #s=STAGE or #s=STAGE&p=PROOF, each the text of a file (a stage
 // file, the proof's replay file) compressed with raw DEFLATE and written in
-// URL-safe base64 without padding. ?play starts the game on the link's
-// stage; ?watch plays its proof. Whatever a link holds only ever reaches
+// URL-safe base64 without padding. Opening a link starts the game on its
+// stage; with ?watch, the game plays its proof. Whatever a link holds only ever reaches
 // the game as the content of a file under /own, whose names are fixed, and
 // the page as text: never as a path, an argument or markup.
 'use strict';
@@ -254,12 +254,15 @@ const Editor = (() => {
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   }
 
-  // Reloads the page on the stage as drawn; ?fast and ?mute stay.
+  // Reloads the page on the stage as drawn, the game started on it, or
+  // playing its proof with 'watch'; ?fast and ?mute stay.
   async function go(what) {
     const hash = await linkHash();
     const query = new URLSearchParams(location.search);
-    const kept = ['fast', 'mute'].filter((name) => query.has(name)).map((name) => '&' + name).join('');
-    location.assign(location.pathname + '?' + what + kept + hash);
+    const words = [what].concat(['fast', 'mute'].filter((name) => query.has(name))).filter(Boolean);
+    // A change of the hash alone would not load the page again.
+    history.replaceState(null, '', location.pathname + (words.length ? '?' + words.join('&') : '') + hash);
+    location.reload();
   }
 
   function prove() {
@@ -371,7 +374,7 @@ const Editor = (() => {
       drawAll();
       edited();
     });
-    $('editor-play').addEventListener('click', () => go('play'));
+    $('editor-play').addEventListener('click', () => go(''));
     $('editor-watch').addEventListener('click', () => go('watch'));
     $('editor-prove').addEventListener('click', prove);
     $('editor-share').addEventListener('click', share);
