@@ -65,7 +65,11 @@ test('a stage drawn by clicks is checked as it is drawn, proven, and its link pl
   let shared;
   try {
     const { page } = editor;
+    // Nothing is checked before the island is first drawn on.
+    await messageMatching(page, /^Pick a starting point/);
+    assert.equal(await page.locator('#editor-play').isDisabled(), true);
     // The empty island: water around, grass inside, nothing on it.
+    await page.selectOption('#editor-start', 'empty');
     assert.match(await messageMatching(page, /no player start/), /^Line 2, column 1: no player start 'P'/);
     assert.equal(await faultCells(page), 1, 'the fault is shown at its cell');
     assert.equal(await page.locator('#editor-note').isVisible(), true);
