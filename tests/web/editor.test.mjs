@@ -65,7 +65,11 @@ test('a stage drawn by clicks is checked as it is drawn, proven, and its link pl
   let shared;
   try {
     const { page } = editor;
+    // Nothing is checked before the island is first drawn on.
+    await messageMatching(page, /^Pick a starting point/);
+    assert.equal(await page.locator('#editor-play').isDisabled(), true);
     // The empty island: water around, grass inside, nothing on it.
+    await page.selectOption('#editor-start', 'empty');
     assert.match(await messageMatching(page, /no player start/), /^Line 2, column 1: no player start 'P'/);
     assert.equal(await faultCells(page), 1, 'the fault is shown at its cell');
     assert.equal(await page.locator('#editor-note').isVisible(), true);
@@ -89,6 +93,16 @@ test('a stage drawn by clicks is checked as it is drawn, proven, and its link pl
     assert.match(await messageMatching(page, /can be played/), /^The stage can be played/);
     assert.equal(await faultCells(page), 0, 'a mended stage shows no fault');
     assert.equal(await page.locator('#editor-note').isVisible(), false);
+
+    // Play: the page loads again with the stage, and PLAY on the menu starts it.
+    const before = editor.lines.length;
+    await page.locator('#editor-play').click();
+    await editor.line(/CONTROLES/, 60000, before);
+    await messageMatching(page, /can be played/);
+    await page.keyboard.down('Enter');
+    await editor.line(/YOUR STAGE\.+OK/, 60000, before);
+    await page.keyboard.up('Enter');
+    assert.equal(await cell(page, 9, 8).getAttribute('data-cell'), 'O', 'the editor keeps the stage');
 
     await page.locator('#editor-prove').click();
     assert.match(await messageMatching(page, /^(Proven|No win)/, 300000), /^Proven: the autoplayer won the stage/);

@@ -5,8 +5,8 @@
 //
 // The link: #s=STAGE or #s=STAGE&p=PROOF, each the text of a file (a stage
 // file, the proof's replay file) compressed with raw DEFLATE and written in
-// URL-safe base64 without padding. ?play starts the game on the link's
-// stage; ?watch plays its proof. Whatever a link holds only ever reaches
+// URL-safe base64 without padding. Opening a link starts the game on its
+// stage; with ?watch, the game plays its proof. Whatever a link holds only ever reaches
 // the game as the content of a file under /own, whose names are fixed, and
 // the page as text: never as a path, an argument or markup.
 'use strict';
@@ -25,14 +25,35 @@ const Editor = (() => {
   const cells = []; // [line from the top][column], legend characters
   let tool = '.';
   let proof = null; // the replay text that wins the stage as it is drawn
-  let fault = null; // {line, column, what} of the drawn stage, or null
+  // {line, column, what} of the drawn stage, or null; a page opened
+  // without a link checks nothing until the island is first drawn on.
+  let fault = { line: 0, column: 0, what: 'not checked yet' };
   let painting = false;
   let requests = 0;
   let failed = false; // the checker cannot start
   const waiting = new Map();
 
   // ---- The worker ----
-  const checker = new Worker('prover_worker.js');
+  // Started at the first need: a page that only plays has no worker.
+  let checker = null;
+  function checkerWorker() {
+    if (checker) return checker;
+    checker = new Worker('prover_worker.js');
+    listen(checker);
+    // A worker that cannot start (its files missing on a static host)
+    // leaves the editor without checks, and the game as it would be
+    // without it.
+    checker.onerror = (event) => {
+      event.preventDefault();
+      for (const [id, entry] of waiting) {
+        waiting.delete(id);
+        entry.resolve({ kind: 'failed', fault: '' });
+      }
+      say('The stage checks cannot start in this browser: the editor is not available.');
+      failed = true;
+    };
+    return checker;
+  }
   let prover = null;
   function ask(worker, message, onMessage) {
     if (failed) return Promise.resolve({ kind: 'failed', fault: '' });
@@ -54,18 +75,6 @@ const Editor = (() => {
       entry.resolve(event.data);
     };
   }
-  listen(checker);
-  // A worker that cannot start (its files missing on a static host) leaves
-  // the editor without checks, and the game as it would be without it.
-  checker.onerror = (event) => {
-    event.preventDefault();
-    for (const [id, entry] of waiting) {
-      waiting.delete(id);
-      entry.resolve({ kind: 'failed', fault: '' });
-    }
-    say('The stage checks cannot start in this browser: the editor is not available.');
-    failed = true;
-  };
 
   // ---- The stage as text ----
   const $ = (id) => document.getElementById(id);
@@ -155,7 +164,7 @@ const Editor = (() => {
   let checking = 0;
   async function check() {
     const asked = ++checking;
-    const answer = await ask(checker, { kind: 'check', stage: stageText() });
+    const answer = await ask(checkerWorker(), { kind: 'check', stage: stageText() });
     if (asked !== checking || answer.kind === 'failed') return; // an edit came since, or no checks
     fault = parseFault(answer.fault);
     showFault();
@@ -254,12 +263,15 @@ const Editor = (() => {
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   }
 
-  // Reloads the page on the stage as drawn; ?fast and ?mute stay.
+  // Reloads the page on the stage as drawn, the game started on it, or
+  // playing its proof with 'watch'; ?fast and ?mute stay.
   async function go(what) {
     const hash = await linkHash();
     const query = new URLSearchParams(location.search);
-    const kept = ['fast', 'mute'].filter((name) => query.has(name)).map((name) => '&' + name).join('');
-    location.assign(location.pathname + '?' + what + kept + hash);
+    const words = [what].concat(['fast', 'mute'].filter((name) => query.has(name))).filter(Boolean);
+    // A change of the hash alone would not load the page again.
+    history.replaceState(null, '', location.pathname + (words.length ? '?' + words.join('&') : '') + hash);
+    location.reload();
   }
 
   function prove() {
@@ -371,7 +383,7 @@ const Editor = (() => {
       drawAll();
       edited();
     });
-    $('editor-play').addEventListener('click', () => go('play'));
+    $('editor-play').addEventListener('click', () => go(''));
     $('editor-watch').addEventListener('click', () => go('watch'));
     $('editor-prove').addEventListener('click', prove);
     $('editor-share').addEventListener('click', share);
@@ -396,14 +408,14 @@ const Editor = (() => {
       return { args: [], files: [] };
     }
     if (!link) {
-      // The game starts at once; the checks come when the worker is ready.
       drawAll();
-      check();
+      updateButtons();
+      say('Pick a starting point, or a cell below and click on the island: the game\'s checks come as you draw.');
       return { args: [], files: [] };
     }
     const taken = takeText(link.stage);
     drawAll();
-    const checked = await ask(checker, { kind: 'check', stage: link.stage });
+    const checked = await ask(checkerWorker(), { kind: 'check', stage: link.stage });
     if (checked.kind === 'failed') return { args: [], files: [] };
     if (!taken || checked.fault) {
       const broken = parseFault(checked.fault);
@@ -418,7 +430,7 @@ const Editor = (() => {
     }
     await check();
     if (link.proof !== null) {
-      const answer = await ask(checker, { kind: 'checkProof', stage: link.stage, proof: link.proof });
+      const answer = await ask(checkerWorker(), { kind: 'checkProof', stage: link.stage, proof: link.proof });
       if (answer.fault) {
         say("This link's proof is refused: " + answer.fault + '. The stage itself can be played.');
         console.log("tremorant editor: the link's proof is refused: " + answer.fault);
