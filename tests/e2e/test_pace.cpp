@@ -58,6 +58,11 @@ const char *const WINDOWS[] = {"880x660+0+0", "96x72+0+0"};
 
 TEST(Pace, AReplayLastsItsFramesAtItsSpeedWhateverTheWindowAndTheLoad)
 {
+#ifdef TREMORANT_SANITIZED
+    // Two minutes of the clock: timed in the plain build; the pace's code
+    // runs under the sanitizers in every other test of the real game.
+    GTEST_SKIP() << "the pace is timed in the plain build";
+#endif
     Desktop screen;
     if (!screen.display())
         GTEST_SKIP() << "no X display";

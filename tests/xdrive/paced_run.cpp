@@ -31,7 +31,7 @@ std::string recordPacedRun(int speed, int time, int still)
     gameTime2 = time % 10;
     gameSpeed = speed;
     randomSeed(SEED);
-    recordStart(SEED);
+    recordStart(SEED, nullptr);
     stageInit();
     onMenu = false;
     const int limit = (time + 4) * FRAMES_PER_SECOND;
