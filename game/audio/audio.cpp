@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "events.h"
 #include "options.h"
 #include "platform.h"
@@ -21,41 +22,45 @@ namespace {
 
 // ---- What each event sounds like ----
 
+// Each clip is made at the loudness its event is meant to have against
+// the music (tools/sounds/README.md) and played at that level.
 struct EventSound {
     const char *file; // nullptr: the event makes no sound of its own
     bool placed;      // heard from where it happens, or the same everywhere
-    float gain;
 };
 
 const EventSound clipOfEvent[EVENT_KINDS] = {
-    {"menu_move.ogg", false, 0.5f},   // EVENT_MENU_MOVE
-    {"menu_set.ogg", false, 0.6f},    // EVENT_MENU_SET
-    {"stage_start.ogg", false, 0.8f}, // EVENT_STAGE_START
-    {"step.ogg", true, 0.5f},         // EVENT_STEP
-    {"step_run.ogg", true, 0.6f},     // EVENT_RUN_STEP
-    {"turn.ogg", true, 0.5f},         // EVENT_TURN
-    {"camera.ogg", false, 0.6f},      // EVENT_CAMERA
-    {"zoom.ogg", false, 0.4f},        // EVENT_ZOOM
-    {"crack.ogg", true, 1.0f},        // EVENT_CRACK
-    {"crack_run.ogg", true, 0.6f},    // EVENT_CRACK_RUN
-    {"sink_start.ogg", true, 1.0f},   // EVENT_SINK_START
-    {"rumble.ogg", true, 0.9f},       // EVENT_RUMBLE
-    {"water.ogg", true, 0.7f},        // EVENT_WATER
-    {"enemy_fall.ogg", true, 0.8f},   // EVENT_ENEMY_FALL
-    {"splash.ogg", true, 1.0f},       // EVENT_ENEMY_DROWN
-    {"player_fall.ogg", true, 1.0f},  // EVENT_PLAYER_FALL
-    {"caught.ogg", true, 1.0f},       // EVENT_CAUGHT
-    {"timer_low.ogg", false, 0.7f},   // EVENT_TIMER_LOW
-    {"stage_clear.ogg", false, 0.9f}, // EVENT_STAGE_CLEAR
-    {"game_over.ogg", false, 0.9f},   // EVENT_GAME_OVER
-    {"victory.ogg", false, 1.0f},     // EVENT_VICTORY
-    {"countdown.ogg", false, 0.7f},   // EVENT_COUNTDOWN
-    {nullptr, false, 0.0f},           // EVENT_MENU_RETURN: the music turns back
+    {"menu_move.ogg", false},   // EVENT_MENU_MOVE
+    {"menu_set.ogg", false},    // EVENT_MENU_SET
+    {"stage_start.ogg", false}, // EVENT_STAGE_START
+    {"step.ogg", true},         // EVENT_STEP
+    {"step_run.ogg", true},     // EVENT_RUN_STEP
+    {"turn.ogg", true},         // EVENT_TURN
+    {"camera.ogg", false},      // EVENT_CAMERA
+    {"zoom.ogg", false},        // EVENT_ZOOM
+    {"crack.ogg", true},        // EVENT_CRACK
+    {"crack_run.ogg", true},    // EVENT_CRACK_RUN
+    {"sink_start.ogg", true},   // EVENT_SINK_START
+    {"rumble.ogg", true},       // EVENT_RUMBLE
+    {"water.ogg", true},        // EVENT_WATER
+    {"enemy_fall.ogg", true},   // EVENT_ENEMY_FALL
+    {"splash.ogg", true},       // EVENT_ENEMY_DROWN
+    {"player_fall.ogg", true},  // EVENT_PLAYER_FALL
+    {"caught.ogg", true},       // EVENT_CAUGHT
+    {"timer_low.ogg", false},   // EVENT_TIMER_LOW
+    {"stage_clear.ogg", false}, // EVENT_STAGE_CLEAR
+    {"game_over.ogg", false},   // EVENT_GAME_OVER
+    {"victory.ogg", false},     // EVENT_VICTORY
+    {"countdown.ogg", false},   // EVENT_COUNTDOWN
+    {nullptr, false},           // EVENT_MENU_RETURN: the music turns back
 };
 static_assert(sizeof clipOfEvent / sizeof clipOfEvent[0] == EVENT_KINDS, "a sound for every kind of event");
 
-const char *const MENU_MUSIC = "music_menu.ogg";
-const char *const PLAY_MUSIC = "music_play.ogg";
+// The themes: the menu's, then one for each three stages. Each is decoded
+// as it plays, into a few buffers queued on its source and refilled as
+// they are played.
+enum { THEMES = 4, STREAM_BUFFERS = 4, STREAM_FRAMES = 8192 };
+const char *const themeFile[THEMES] = {"music_menu.ogg", "music_play1.ogg", "music_play2.ogg", "music_play3.ogg"};
 
 // Sounds within this distance (about four cells) are heard at full level;
 // farther ones fall off as the inverse of the distance.
@@ -63,6 +68,11 @@ const float REFERENCE_DISTANCE = 16.0f;
 // The crack is heard running along its cells, one every this many seconds.
 const double CRACK_RUN_STEP = 0.04;
 const double CROSSFADE_SECONDS = 1.5;
+// The least time between two starts of one clip: as scheduled, and as
+// played whatever the frames' lateness.
+const double SAME_CLIP_GAP = 0.09;
+const double LEAST_REPEAT = 0.025;
+const double LEAST_SPACING = 0.012;
 enum { EFFECT_SOURCES = 24 };
 
 typedef std::chrono::steady_clock Clock;
@@ -78,8 +88,13 @@ float musicGain = 1.0f;
 ALuint clipBuffer[EVENT_KINDS];
 ALuint effectSource[EFFECT_SOURCES];
 int nextEffect = 0; // the source taken when none is free: the oldest
-ALuint musicBuffer[2], musicSource[2];
-float musicLevel[2] = {0, 0}; // 0 menu, 1 play, each from 0 to 1
+struct Theme {
+    OggStream *stream = nullptr; // nullptr: the theme cannot be played
+    ALuint source = 0;
+    ALuint buffers[STREAM_BUFFERS] = {};
+    float level = 0; // from 0 to 1
+};
+Theme themes[THEMES];
 Clock::time_point lastFrame;
 
 struct Pending {
@@ -91,6 +106,8 @@ std::vector<Pending> pending;
 // happens in the crack's own frame, but is heard once the crack has run
 // its course, so that the crack itself stands out.
 Clock::time_point crackRunEnd;
+// When each kind's clip last started, or is due to; when it last did.
+Clock::time_point lastStart[EVENT_KINDS], lastPlayed[EVENT_KINDS], lastAny;
 
 // ---- Loading ----
 
@@ -116,11 +133,19 @@ void loadClips()
     std::vector<std::string> unreadable;
     for (int kind = 0; kind < EVENT_KINDS; kind++)
         clipBuffer[kind] = clipOfEvent[kind].file ? loadBuffer(clipOfEvent[kind].file, unreadable) : 0;
-    musicBuffer[0] = loadBuffer(MENU_MUSIC, unreadable);
-    musicBuffer[1] = loadBuffer(PLAY_MUSIC, unreadable);
-    if (!unreadable.empty())
-        fprintf(stderr, "tremorant: %d sound file%s cannot be read, the first %.200s; those sounds are silent\n",
-                (int)unreadable.size(), unreadable.size() > 1 ? "s" : "", unreadable[0].c_str());
+    for (Theme &theme : themes) {
+        const char *file = themeFile[&theme - themes];
+        std::string error;
+        theme.stream = openOggStream(file, &error);
+        if (!theme.stream)
+            unreadable.push_back(std::string(file) + " (" + error + ")");
+    }
+    if (!unreadable.empty()) {
+        char line[320];
+        snprintf(line, sizeof line, "tremorant: %d sound file%s cannot be read, the first %.200s; those sounds are silent",
+                 (int)unreadable.size(), unreadable.size() > 1 ? "s" : "", unreadable[0].c_str());
+        consoleErrorLine(line);
+    }
 }
 
 void makeSources()
@@ -130,13 +155,51 @@ void makeSources()
         alSourcef(source, AL_REFERENCE_DISTANCE, REFERENCE_DISTANCE);
         alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
     }
-    alGenSources(2, musicSource);
-    for (int m = 0; m < 2; m++) {
-        alSourcei(musicSource[m], AL_SOURCE_RELATIVE, AL_TRUE);
-        alSourcei(musicSource[m], AL_LOOPING, AL_TRUE);
-        alSourcef(musicSource[m], AL_GAIN, 0.0f);
-        if (musicBuffer[m])
-            alSourcei(musicSource[m], AL_BUFFER, (ALint)musicBuffer[m]);
+    for (Theme &theme : themes) {
+        if (!theme.stream)
+            continue;
+        alGenSources(1, &theme.source);
+        alSourcei(theme.source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSourcef(theme.source, AL_GAIN, 0.0f);
+        alGenBuffers(STREAM_BUFFERS, theme.buffers);
+    }
+}
+
+// ---- The themes as they play ----
+
+// Decodes the theme's next block into buffer; false when it cannot.
+bool fillBuffer(Theme &theme, ALuint buffer)
+{
+    const int channels = oggStreamChannels(theme.stream);
+    static short samples[STREAM_FRAMES * 2];
+    int frames = oggStreamRead(theme.stream, samples, STREAM_FRAMES);
+    if (frames <= 0)
+        return false;
+    alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples,
+                 (ALsizei)((size_t)frames * (size_t)channels * sizeof(short)), oggStreamRate(theme.stream));
+    return true;
+}
+
+// The theme's first blocks, queued when it is first heard.
+void startStream(Theme &theme)
+{
+    int queued = 0;
+    while (queued < STREAM_BUFFERS && fillBuffer(theme, theme.buffers[queued]))
+        queued++;
+    alSourceQueueBuffers(theme.source, queued, theme.buffers);
+}
+
+// Refills and queues again the buffers the source has played; plays the
+// source again if its queue ran dry.
+void feedStream(Theme &theme)
+{
+    ALint processed = 0;
+    alGetSourcei(theme.source, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0; processed--) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(theme.source, 1, &buffer);
+        if (fillBuffer(theme, buffer))
+            alSourceQueueBuffers(theme.source, 1, &buffer);
     }
 }
 
@@ -168,7 +231,7 @@ void play(const GameEvent &e)
         return;
     ALuint source = freeEffectSource();
     alSourcei(source, AL_BUFFER, (ALint)clipBuffer[e.kind]);
-    alSourcef(source, AL_GAIN, sound.gain);
+    alSourcef(source, AL_GAIN, 1.0f);
     alSourcei(source, AL_SOURCE_RELATIVE, sound.placed ? AL_FALSE : AL_TRUE);
     if (sound.placed)
         alSource3f(source, AL_POSITION, e.x, e.y, e.z);
@@ -182,9 +245,20 @@ Clock::time_point later(Clock::time_point now, double seconds)
     return now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-bool followsTheCrack(int kind)
+// What a crack sets off is heard once it has run its course, each kind a
+// little after the one before, so that their starts do not add up.
+double afterTheCrack(int kind)
 {
-    return kind == EVENT_SINK_START || kind == EVENT_RUMBLE || kind == EVENT_ENEMY_FALL;
+    switch (kind) {
+    case EVENT_SINK_START:
+        return 0.0;
+    case EVENT_ENEMY_FALL:
+        return 0.06;
+    case EVENT_RUMBLE:
+        return 0.12;
+    default:
+        return -1;
+    }
 }
 
 void takeEvents(Clock::time_point now)
@@ -193,20 +267,30 @@ void takeEvents(Clock::time_point now)
     while (eventTake(&e)) {
         if (e.kind < 0 || e.kind >= EVENT_KINDS)
             continue;
+        Clock::time_point due = now;
         if (e.kind == EVENT_CRACK_RUN) {
             // The crack itself is the sound of its first cell.
-            Clock::time_point due = later(now, CRACK_RUN_STEP * (e.index + 1));
+            due = later(now, CRACK_RUN_STEP * (e.index + 1));
             crackRunEnd = std::max(crackRunEnd, later(due, CRACK_RUN_STEP));
-            pending.push_back({due, e});
-        } else if (followsTheCrack(e.kind) && crackRunEnd > now) {
-            pending.push_back({crackRunEnd, e});
         } else {
-            play(e);
+            if (afterTheCrack(e.kind) >= 0 && crackRunEnd > now)
+                due = later(crackRunEnd, afterTheCrack(e.kind));
+            // Two of one clip started together would add up sample for
+            // sample, twice as loud at every peak: the second waits.
+            due = std::max(due, later(lastStart[e.kind], SAME_CLIP_GAP));
+            lastStart[e.kind] = due;
         }
+        pending.push_back({due, e});
     }
-    for (size_t p = 0; p < pending.size();) {
-        if (pending[p].due <= now) {
+    // However late a frame comes, and however many frames come at once,
+    // one clip does not start twice within LEAST_REPEAT, nor any two
+    // clips within LEAST_SPACING: what piled up while the game was held
+    // up (a slow machine, a stage loading) is spread out again.
+    for (size_t p = 0; p < pending.size() && now >= later(lastAny, LEAST_SPACING);) {
+        const int kind = pending[p].event.kind;
+        if (pending[p].due <= now && now >= later(lastPlayed[kind], LEAST_REPEAT)) {
             play(pending[p].event);
+            lastPlayed[kind] = lastAny = now;
             pending.erase(pending.begin() + (long)p);
         } else {
             p++;
@@ -214,28 +298,54 @@ void takeEvents(Clock::time_point now)
     }
 }
 
+// The theme that fits what is on screen: the menu's, or the one of the
+// stage's group of three.
+int wantedTheme()
+{
+    if (onMenu)
+        return 0;
+    int group = (gameStage - 1) / 3;
+    return 1 + (group < 0 ? 0 : group > THEMES - 2 ? THEMES - 2 : group);
+}
+
 // Moves each theme's level toward its target and starts or pauses it, so
 // that a theme comes back where it left off.
 void fadeMusic(double seconds)
 {
-    const int playing = onMenu ? 0 : 1;
+    const int playing = wantedTheme();
     const float step = (float)(seconds / CROSSFADE_SECONDS);
-    for (int m = 0; m < 2; m++) {
+    for (int m = 0; m < THEMES; m++) {
+        Theme &theme = themes[m];
+        if (!theme.stream)
+            continue;
         float target = m == playing ? 1.0f : 0.0f;
-        musicLevel[m] = musicLevel[m] < target ? std::fmin(target, musicLevel[m] + step)
-                                               : std::fmax(target, musicLevel[m] - step);
-        alSourcef(musicSource[m], AL_GAIN, musicLevel[m] * musicGain);
-        ALint state;
-        alGetSourcei(musicSource[m], AL_SOURCE_STATE, &state);
-        if (musicLevel[m] > 0 && state != AL_PLAYING && musicBuffer[m])
-            alSourcePlay(musicSource[m]);
-        if (musicLevel[m] == 0 && state == AL_PLAYING)
-            alSourcePause(musicSource[m]);
+        theme.level = theme.level < target ? std::fmin(target, theme.level + step) : std::fmax(target, theme.level - step);
+        alSourcef(theme.source, AL_GAIN, theme.level * musicGain);
+        ALint state, queued = 0;
+        alGetSourcei(theme.source, AL_SOURCE_STATE, &state);
+        alGetSourcei(theme.source, AL_BUFFERS_QUEUED, &queued);
+        if (theme.level > 0 && queued == 0)
+            startStream(theme);
+        if (theme.level > 0)
+            feedStream(theme);
+        if (theme.level > 0 && state != AL_PLAYING)
+            alSourcePlay(theme.source);
+        if (theme.level == 0 && state == AL_PLAYING)
+            alSourcePause(theme.source);
     }
 }
 
 void closeDevice()
 {
+    for (Theme &theme : themes) {
+        if (theme.source) {
+            alSourceStop(theme.source);
+            alDeleteSources(1, &theme.source);
+            alDeleteBuffers(STREAM_BUFFERS, theme.buffers);
+        }
+        closeOggStream(theme.stream);
+        theme = Theme();
+    }
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context);
     alcCloseDevice(device);
@@ -264,7 +374,7 @@ void audioStart()
     bool current = context && alcMakeContextCurrent(context);
     platformRestoreErrorStream(saved);
     if (!current) {
-        fprintf(stderr, "tremorant: no sound device can be opened; the game plays without sound\n");
+        consoleErrorLine("tremorant: no sound device can be opened; the game plays without sound");
         if (context)
             alcDestroyContext(context);
         if (device)

@@ -5,10 +5,19 @@
 
 bool consoleSilent = false;
 
+namespace {
+
+bool lineOpen = false;
+
+} // namespace
+
 void consoleWrite(const char *text)
 {
     if (consoleSilent)
         return;
+    size_t n = strlen(text);
+    if (n > 0)
+        lineOpen = text[n - 1] != '\n';
     fputs(text, stdout);
     fflush(stdout);
 }
@@ -26,4 +35,23 @@ void consoleProgress(const char *label)
     memset(line + 2 + n, '.', (size_t)(width - n));
     memcpy(line + 2 + width, "OK", 3);
     consoleWrite(line);
+}
+
+bool consoleLineOpen()
+{
+    return lineOpen;
+}
+
+void consoleErrorLine(const char *text)
+{
+#ifdef __EMSCRIPTEN__
+    // Each stream of the page goes to its log a whole line at a time.
+    const bool breakFirst = false;
+#else
+    const bool breakFirst = lineOpen;
+#endif
+    fprintf(stderr, "%s%s\n", breakFirst ? "\n" : "", text);
+    fflush(stderr);
+    // What a terminal shows next starts a line.
+    lineOpen = false;
 }

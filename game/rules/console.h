@@ -14,4 +14,16 @@ void consoleWrite(const char *text);
 // 31 characters, then "OK", with no line break after it.
 void consoleProgress(const char *label);
 
+// Whether the console's last line was left open: something was written
+// and the last byte was not a line break.
+bool consoleLineOpen();
+
+// Writes one line (text without its line break) to the error stream so
+// that it begins a line of its own where the console's last line was left
+// open: a terminal shows both streams on one screen, and the line would
+// otherwise follow that line's last character. The console's own bytes
+// stay as they are. The page's log keeps each stream's lines apart, so
+// there no line break is added.
+void consoleErrorLine(const char *text);
+
 #endif

@@ -6,13 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "files.h"
+#include "loudness.h"
 #include "oggclip.h"
 #include "sound_check.h"
 #include "soundsource.h"
 #include "sounds.h"
 #include "synth.h"
+#include "vorbis.h"
 
 namespace {
 
@@ -52,6 +55,14 @@ TEST(SoundSource, NamesFileAndLineOfEachFault)
         {"note after the end", "length 1\ntempo 60\nlayer sine\nenvelope 0 0.2\nnotes C4 -:0.5\nnotes E4\n",
          "bad.txt:6: a sound starts at 1.5 s, not before the clip's end at 1 s"},
         {"no length", "layer sine\npitch 440\nenvelope 0 0.2\n", "bad.txt:1: no 'length' line"},
+        {"group not closed", "length 2\ntempo 120\nlayer sine\nenvelope 0 0.2\nnotes (C4 D4*2\n",
+         "bad.txt:5: a '(' is not closed"},
+        {"stray close", "length 2\ntempo 120\nlayer sine\nenvelope 0 0.2\nnotes C4 D4)\n",
+         "bad.txt:5: ')' closes no '('"},
+        {"group count", "length 2\ntempo 120\nlayer sine\nenvelope 0 0.2\nnotes (C4 D4)*0\n",
+         "bad.txt:5: repeat count 0 is not between 1 and 1000"},
+        {"peak and loudness", "length 0.5\npeak 0.5\nloudness -20\n",
+         "bad.txt:3: 'peak' and 'loudness' both set the clip's level"},
     };
     for (const BadSource &c : cases) {
         Sound sound;
@@ -110,6 +121,20 @@ TEST(Synthesiser, PlaysEachNoteAtItsBeatAndPitch)
             EXPECT_EQ(loudest(s, c.from, c.to), 0.0f) << c.what;
         else
             EXPECT_NEAR(crossingsPerSecond(s, c.from, c.to), 2 * c.hz, 2 * c.hz * 0.01) << c.what;
+    }
+}
+
+TEST(SoundSource, AGroupOfNotesPlaysItsCountOfTimes)
+{
+    Sound grouped = parsed("length 4\ntempo 120\nlayer sine\nenvelope 0.001 0.1\n"
+                           "notes (C4 (D4:0.5 E4:0.5)*2)*2 -:0.5 F4:0.5\n");
+    Sound written = parsed("length 4\ntempo 120\nlayer sine\nenvelope 0.001 0.1\n"
+                           "notes C4 D4:0.5 E4:0.5 D4:0.5 E4:0.5 C4 D4:0.5 E4:0.5 D4:0.5 E4:0.5 -:0.5 F4:0.5\n");
+    ASSERT_EQ(grouped.layers.size(), 1u);
+    ASSERT_EQ(grouped.layers[0].events.size(), written.layers[0].events.size());
+    for (size_t k = 0; k < written.layers[0].events.size(); k++) {
+        EXPECT_EQ(grouped.layers[0].events[k].start, written.layers[0].events[k].start) << k;
+        EXPECT_EQ(grouped.layers[0].events[k].pitch, written.layers[0].events[k].pitch) << k;
     }
 }
 
@@ -181,9 +206,12 @@ struct Clip {
     OggClip decoded;
 };
 
-std::vector<Clip> committedClips()
+// Read and decoded once for all the tests here.
+const std::vector<Clip> &committedClips()
 {
-    std::vector<Clip> clips;
+    static std::vector<Clip> clips;
+    if (!clips.empty())
+        return clips;
     for (const char *name : SOUND_NAMES) {
         Clip c;
         c.name = name;
@@ -222,18 +250,18 @@ TEST(Clips, EachDecodesCloseToItsSynthesisedSamples)
     }
 }
 
-TEST(Clips, EffectsPeakNearFullScaleWithoutClippingAndTheMusicFarBelow)
+// Each clip's level is set by its loudness, a clip's over its loudest
+// 400 ms and a theme's over the whole loop; decoded, it reads within a LU
+// of what its source asks for (the codec's error lifts a noise's high
+// end by up to 0.8 dB), and no sample comes near full scale.
+TEST(Clips, EachDecodesAtItsSourcesLoudnessWellWithinFullScale)
 {
     for (const Clip &c : committedClips()) {
+        EXPECT_EQ(c.source.level, LEVEL_LOUDNESS) << c.name << ": the level is set by a 'loudness' line";
         const std::vector<float> &s = c.decoded.samples;
+        EXPECT_NEAR(loudnessOf(c.source, s), c.source.loudness, 1.0) << c.name;
         float peak = s.empty() ? 0 : loudest(s, 0, (double)s.size() / SOUND_RATE);
-        if (c.source.loop) {
-            EXPECT_GE(peak, 0.3f) << c.name;
-            EXPECT_LE(peak, 0.4f) << c.name;
-        } else {
-            EXPECT_GE(peak, 0.5f) << c.name;
-            EXPECT_LT(peak, 0.98f) << c.name;
-        }
+        EXPECT_LT(peak, 0.95f) << c.name;
     }
 }
 
@@ -259,15 +287,48 @@ TEST(Clips, TheMusicLoopsWithoutAClick)
         float seam = std::fabs(s.front() - s.back());
         EXPECT_LE(seam, steps[steps.size() * 99 / 100]) << c.name;
     }
-    EXPECT_EQ(loops, 2) << "music_menu and music_play loop";
+    EXPECT_EQ(loops, 4) << "the menu's theme and the three play themes loop";
 }
 
-TEST(Clips, TheWholeSetIsUnderOneMegabyte)
+// The themes, some six minutes of music, and the clips keep the page's
+// download under 5 MB with the rest of the data and the program.
+TEST(Clips, TheWholeSetIsUnderTwoAndAHalfMegabytes)
 {
     size_t bytes = 0;
     for (const char *name : SOUND_NAMES)
         bytes += readFile(DATA + "/" + name + ".ogg").size();
-    EXPECT_LT(bytes, 1000000u);
+    EXPECT_LT(bytes, 2500000u);
+}
+
+// A theme repeats at the first lag at which the loop goes on as it began:
+// its normalised autocorrelation reaches 0.9 there (a part played again as
+// it was reads above 0.95; the same chords under another tune, or the same
+// tune over other drums, stay well below). On the decoded samples, every
+// theme runs at least 90 s before that.
+TEST(Themes, EachRunsAtLeastNinetySecondsBeforeItRepeats)
+{
+    for (const Clip &c : committedClips()) {
+        if (!c.source.loop)
+            continue;
+        // At a quarter of the rate, each sample the mean of four: the
+        // tunes, chords and drums are all still there.
+        const std::vector<float> &decoded = c.decoded.samples;
+        const double rate = SOUND_RATE / 4.0;
+        std::vector<float> s(decoded.size() / 4);
+        for (size_t i = 0; i < s.size(); i++)
+            s[i] = (decoded[4 * i] + decoded[4 * i + 1] + decoded[4 * i + 2] + decoded[4 * i + 3]) / 4;
+        std::vector<double> r = loopAutocorrelation(s);
+        size_t repeat = s.size(), most = 0;
+        for (size_t lag = (size_t)rate; lag < s.size() - (size_t)rate; lag++) {
+            if (r[lag] > r[most] || most == 0)
+                most = lag;
+            if (r[lag] >= 0.9 && repeat == s.size())
+                repeat = lag;
+        }
+        EXPECT_GE((double)repeat / rate, 90.0) << c.name;
+        printf("%s: %.1f s before it repeats; the highest autocorrelation before, %.3f at %.2f s\n", c.name.c_str(),
+               (double)repeat / rate, r[most], (double)most / rate);
+    }
 }
 
 } // namespace
@@ -276,6 +337,62 @@ TEST(Clips, TheWholeSetIsUnderOneMegabyte)
 // which cuts the outcome's jingle short in the recording. A clip is found
 // at its sample with its level whether it ends inside the recording or
 // runs past its end by up to half its length, and not once more is cut.
+// The game decodes a theme as it plays, a block at a time and round again
+// at the end: the same samples as the whole file's, the loop's end joined
+// to its start, whatever the blocks' size.
+TEST(Themes, DecodedAsTheyPlayTheyGiveTheWholeFilesSamplesRoundAndRound)
+{
+    const std::string path = DATA + "/music_menu.ogg";
+    Pcm whole;
+    std::string error;
+    ASSERT_TRUE(decodeOggFile(path.c_str(), &whole, &error)) << error;
+    OggStream *stream = openOggStream(path.c_str(), &error);
+    ASSERT_NE(stream, nullptr) << error;
+    EXPECT_EQ(oggStreamChannels(stream), 1);
+    EXPECT_EQ(oggStreamRate(stream), SOUND_RATE);
+    const size_t length = whole.samples.size();
+    std::vector<short> played;
+    std::vector<short> block(8192);
+    for (int size = 977; played.size() < 2 * length + 10000; size = size % 4999 + 1013) {
+        ASSERT_EQ(oggStreamRead(stream, block.data(), size), size);
+        played.insert(played.end(), block.begin(), block.begin() + size);
+    }
+    closeOggStream(stream);
+    size_t differing = 0;
+    for (size_t i = 0; i < played.size(); i++)
+        differing += played[i] != whole.samples[i % length];
+    EXPECT_EQ(differing, 0u);
+    std::string missing;
+    EXPECT_EQ(openOggStream((DATA + "/no_such.ogg").c_str(), &missing), nullptr);
+    EXPECT_FALSE(missing.empty());
+}
+
+// The loudness measure reads a sine of 997 Hz at full scale as the
+// standard does, -3.01 LUFS, and 20 dB less at a tenth of the level; a
+// clip's loudest 400 ms hold a tenth of a second of that sine at a quarter
+// of its power, 6 dB less. A loop's silent half is gated out: of its 23
+// blocks that hold some of the sine, 17 hold it whole and six a quarter,
+// a half or three quarters of it, 20 blocks' worth, 0.61 dB below.
+TEST(Loudness, ReadsASineAsTheStandardDoes)
+{
+    auto sine = [](double seconds, double level) {
+        std::vector<float> s((size_t)(seconds * SOUND_RATE));
+        for (size_t i = 0; i < s.size(); i++)
+            s[i] = (float)(level * std::sin(2 * M_PI * 997 * (double)i / SOUND_RATE));
+        return s;
+    };
+    EXPECT_NEAR(momentaryMaxLoudness(sine(2, 1), SOUND_RATE), -3.01, 0.05);
+    EXPECT_NEAR(momentaryMaxLoudness(sine(2, 0.1), SOUND_RATE), -23.01, 0.05);
+    EXPECT_NEAR(integratedLoudness(sine(2, 0.1), SOUND_RATE), -23.01, 0.05);
+    std::vector<float> click = sine(0.1, 1);
+    click.resize(SOUND_RATE, 0.0f);
+    EXPECT_NEAR(momentaryMaxLoudness(click, SOUND_RATE), -3.01 - 6.02, 0.1);
+    std::vector<float> halfSilent = sine(2, 0.1);
+    halfSilent.resize(4 * SOUND_RATE, 0.0f);
+    EXPECT_NEAR(integratedLoudness(halfSilent, SOUND_RATE), -23.01 + 10 * std::log10(20.0 / 23), 0.05);
+    EXPECT_EQ(integratedLoudness(std::vector<float>(SOUND_RATE, 0.0f), SOUND_RATE), -70.0);
+}
+
 TEST(SoundCheck, FindsAClipWhateverTheEndOfTheRecordingLeavesOfIt)
 {
     const std::vector<float> jingle = clipAt(DATA + "/stage_clear.ogg", SOUND_RATE);

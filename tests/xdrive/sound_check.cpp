@@ -174,6 +174,26 @@ std::vector<float> clipAt(const std::string &oggPath, int rate)
     return clip;
 }
 
+std::vector<double> loopAutocorrelation(const std::vector<float> &loop)
+{
+    const size_t length = loop.size();
+    size_t n = 1;
+    while (n < 2 * length)
+        n <<= 1;
+    std::vector<Complex> a(n);
+    std::copy(loop.begin(), loop.end(), a.begin());
+    fft(a, false);
+    for (Complex &x : a)
+        x = std::norm(x);
+    fft(a, true);
+    // a[k] = the sum of loop[i] * loop[i + k] with nothing past the end;
+    // round the loop, the part past the end meets the start: a[length - k].
+    std::vector<double> r(length);
+    for (size_t lag = 0; lag < length; lag++)
+        r[lag] = (a[lag].real() + (lag ? a[length - lag].real() : 0.0)) / a[0].real();
+    return r;
+}
+
 std::vector<float> mixDown(const Recording &recording)
 {
     std::vector<float> mix(recording.left.size());
@@ -352,5 +372,108 @@ SoundVerdict checkReplaySound(const std::string &fullWave, const std::string &ha
     v.report += silence;
     if (loudest > 0.01 || mute.left.empty())
         v.failures.push_back(silence);
+    return v;
+}
+
+StageSoundVerdict checkStageSound(const std::string &wave, const std::string &dataFolder,
+                                  const std::string &replayPath, float loudestAllowed,
+                                  const std::vector<std::string> &themes)
+{
+    StageSoundVerdict v;
+    Recording full;
+    std::string error;
+    if (!readWave(wave, &full, &error)) {
+        v.failures.push_back(error);
+        return v;
+    }
+    char line[200];
+    size_t loudestAt = 0;
+    for (const std::vector<float> *channel : {&full.left, &full.right})
+        for (size_t i = 0; i < channel->size(); i++)
+            if (std::fabs((*channel)[i]) > v.loudest) {
+                v.loudest = std::fabs((*channel)[i]);
+                loudestAt = i;
+            }
+    snprintf(line, sizeof line, "loudest sample %.4f (%.2f dBFS) at %.3f s of %.1f s\n", v.loudest,
+             20 * std::log10(std::max(v.loudest, 1e-6f)), full.rate ? (double)loudestAt / full.rate : 0.0,
+             full.rate ? (double)full.left.size() / full.rate : 0.0);
+    v.report += line;
+    if (!(v.loudest < loudestAllowed) || full.left.empty())
+        v.failures.push_back(line);
+
+    // The stage start and the outcome, each heard once, set the time line;
+    // a stage may crack more than once, and its first crack is looked for
+    // within twice the allowance either side of where the line puts it.
+    Expected start{"stage_start", EVENT_STAGE_START, -1, {}}, crack{"crack", EVENT_CRACK, -1, {}},
+        outcome{"stage_clear", EVENT_STAGE_CLEAR, -1, {}};
+    for (const StageEvent &e : replayedEvents(dataFolder, replayPath)) {
+        if (e.kind == EVENT_VICTORY && outcome.frame < 0)
+            outcome = {"victory", EVENT_VICTORY, e.frame, {}};
+        for (Expected *x : {&start, &crack, &outcome})
+            if (x->kind == e.kind && x->frame < 0)
+                x->frame = e.frame;
+    }
+    const std::vector<float> mix = mixDown(full);
+    std::vector<float> clips[3];
+    Expected *expected[3] = {&start, &outcome, &crack};
+    for (int k = 0; k < 3; k++) {
+        clips[k] = clipAt(dataFolder + "/" + expected[k]->name + ".ogg", full.rate);
+        if (expected[k]->frame < 0 || clips[k].empty()) {
+            v.failures.push_back(std::string(expected[k]->name) + ": no such event in the replay, or no clip");
+            clips[0].clear();
+        }
+    }
+    for (int k = 0; k < 3 && !clips[0].empty(); k++) {
+        Expected &x = *expected[k];
+        if (&x == &crack) {
+            const double perFrame = (outcome.match.seconds - start.match.seconds) / (outcome.frame - start.frame);
+            // The line spreads whatever the pace drifted over the whole
+            // stage: on a loaded machine, where the desktop's frames are
+            // not caught up, a crack was seen up to 15 % of its distance
+            // from the start off the line. It may be off by a fifth of
+            // that distance, and no less than FRAMES_OFF; it is looked
+            // for within twice that.
+            const double allowed = std::max(FRAMES_OFF, 0.2 * (crack.frame - start.frame));
+            const double at = start.match.seconds + (crack.frame - start.frame) * perFrame;
+            x.match = findClip(mix, full.rate, clips[k], at - 2 * allowed * perFrame, at + 2 * allowed * perFrame);
+            double off = (x.match.seconds - start.match.seconds) / perFrame - (crack.frame - start.frame);
+            // A machine that keeps the game's 79 frames a second keeps
+            // them evenly; one that fell far behind (frames of 24 ms and
+            // more were seen on a machine loaded four times over) does
+            // not, and there the crack need only be heard near its place.
+            const bool keptPace = perFrame * 1000 < 1.3 * 1000.0 / 79;
+            snprintf(line, sizeof line, "crack: %+.1f frames from its frame (%.0f allowed), at %.1f ms a frame%s\n",
+                     off, allowed, perFrame * 1000, keptPace ? "" : ", the pace not kept: not judged");
+            v.report += line;
+            if (std::fabs(off) > allowed && keptPace)
+                v.failures.push_back(line);
+        } else {
+            x.match = findClip(mix, full.rate, clips[k]);
+        }
+        v.report += describe(x);
+        if (x.match.gain < LEAST_GAIN || x.match.score < LEAST_SCORE) {
+            v.failures.push_back(std::string(x.name) + ": not heard");
+            break;
+        }
+    }
+
+    const std::vector<float> opening(mix.begin(), mix.begin() + (long)std::min(mix.size(), (size_t)(12 * full.rate)));
+    double best = -1;
+    for (size_t t = 0; t < themes.size(); t++) {
+        std::vector<float> theme = clipAt(themes[t], full.rate);
+        double score = 0;
+        if (theme.size() > (size_t)(5 * full.rate) && opening.size() > (size_t)(3 * full.rate)) {
+            std::vector<float> part(theme.begin() + full.rate / 2, theme.begin() + 5 * full.rate / 2);
+            score = findClip(opening, full.rate, part).score;
+        }
+        v.themeScores.push_back(score);
+        snprintf(line, sizeof line, "theme %s: score %.3f\n", std::filesystem::path(themes[t]).filename().c_str(),
+                 score);
+        v.report += line;
+        if (score > best) {
+            best = score;
+            v.theme = (int)t;
+        }
+    }
     return v;
 }

@@ -34,6 +34,11 @@ Match findClip(const std::vector<float> &signal, int rate, const std::vector<flo
 // The gain of clip in signal when it starts at the given second.
 double gainAt(const std::vector<float> &signal, int rate, const std::vector<float> &clip, double seconds);
 
+// The loop's circular autocorrelation, normalised: r[lag] for each lag
+// from 0 to its length less one, r[0] = 1; a lag at which the loop goes on
+// as it began gives nearly 1.
+std::vector<double> loopAutocorrelation(const std::vector<float> &loop);
+
 // The two channels' mean.
 std::vector<float> mixDown(const Recording &recording);
 
@@ -60,5 +65,27 @@ struct SoundVerdict {
 SoundVerdict checkReplaySound(const std::string &fullWave, const std::string &halfWave, const std::string &muteWave,
                               const std::string &dataFolder, const std::string &replayPath, bool drownsOnTheLeft,
                               double sideRatio = 2);
+
+// The checks of a replay's first stage played at full volume with the
+// music into one recording: every sample of both channels below
+// loudestAllowed; the stage start, the crack and the outcome (the stage
+// clear, or the victory after stage 9) each found where their frames put
+// them, as checkReplaySound finds them (the first crack may lie off the
+// time line by a fifth of its distance from the stage start, and need
+// only be heard near it where the frames ran at less than 1 / 1.3 of the
+// game's pace, on a machine too loaded to keep it); and, among the
+// play themes given (Ogg files), the one heard is named in theme: the
+// theme whose part from 0.5 to 2.5 s into it matches the recording's first
+// 12 s best.
+struct StageSoundVerdict {
+    std::vector<std::string> failures;
+    std::string report;
+    float loudest = 0;
+    int theme = -1;             // index into themes
+    std::vector<double> themeScores; // each theme's best normalised correlation
+};
+StageSoundVerdict checkStageSound(const std::string &wave, const std::string &dataFolder,
+                                  const std::string &replayPath, float loudestAllowed,
+                                  const std::vector<std::string> &themes);
 
 #endif

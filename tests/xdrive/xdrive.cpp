@@ -35,6 +35,8 @@ bool waitForMenu(Display *d, Window w, double seconds)
         seconds);
 }
 
+const std::string Game::SAME_PIPE = "|";
+
 Game::Game(const std::string &binary, const std::string &dir, const std::string &errorFile,
            const std::vector<std::string> &arguments)
 {
@@ -47,9 +49,11 @@ Game::Game(const std::string &binary, const std::string &dir, const std::string 
         throw std::runtime_error("pipe");
     child_ = std::make_unique<Child>([&] {
         dup2(fds[1], STDOUT_FILENO);
+        if (errorFile == SAME_PIPE)
+            dup2(fds[1], STDERR_FILENO);
         close(fds[0]);
         close(fds[1]);
-        if (!errorFile.empty()) {
+        if (!errorFile.empty() && errorFile != SAME_PIPE) {
             int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (err >= 0)
                 dup2(err, STDERR_FILENO);

@@ -18,10 +18,12 @@ bool waitFor(const std::function<bool()> &done, double seconds);
 
 // The game started in a working directory of its own, with the given
 // command-line arguments. Standard output is read through a pipe; standard
-// error goes to errorFile when one is given. The game never outlives the
+// error goes to errorFile when one is given, or into the same pipe when it
+// is Game::SAME_PIPE, as a terminal receives both. The game never outlives the
 // object, nor the test that made it (child.h).
 class Game {
 public:
+    static const std::string SAME_PIPE;
     explicit Game(const std::string &binary, const std::string &dir, const std::string &errorFile = "",
                   const std::vector<std::string> &arguments = {});
     ~Game();

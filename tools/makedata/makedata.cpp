@@ -2,18 +2,24 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "icon.h"
 #include "models.h"
 #include "solutions.h"
 #include "sounds.h"
 #include "stages.h"
+#include "synth.h"
 #include "textures.h"
 
 namespace {
 
 const char USAGE[] = "usage: makedata STAGES_DIR SOUNDS_DIR OUT_DIR\n"
                      "       makedata --check STAGE_FILE...\n"
-                     "       makedata --icons OUT_DIR\n";
+                     "       makedata --icons OUT_DIR\n"
+                     "       makedata --levels SOUNDS_DIR\n";
 
 // Reads every file; reports each bad one. Returns whether all were good.
 template <typename Source>
@@ -88,6 +94,27 @@ int generate(const std::string &stagesDir, const std::string &soundsDir, const s
     return 0;
 }
 
+// Each clip's loudness and loudest sample as synthesised, a table row each.
+int levels(const std::string &soundsDir, std::ostream &out, std::ostream &err)
+{
+    std::vector<Sound> sounds;
+    if (!readAll(soundPaths(soundsDir), sounds, readSound, err))
+        return 1;
+    out << "| clip | measured over | loudness, LUFS | loudest sample, dBFS |\n|---|---|---|---|\n";
+    for (int n = 0; n < SOUND_COUNT; n++) {
+        std::vector<float> samples = synthesise(sounds[n]);
+        float loudest = 0;
+        for (float s : samples)
+            loudest = std::max(loudest, std::fabs(s));
+        char row[200];
+        snprintf(row, sizeof row, "| %s | %s | %.1f | %.1f |\n", SOUND_NAMES[n],
+                 sounds[n].loop ? "the whole loop" : "its loudest 400 ms", loudnessOf(sounds[n], samples),
+                 20 * std::log10(std::max(loudest, 1e-6f)));
+        out << row;
+    }
+    return 0;
+}
+
 } // namespace
 
 int runMakedata(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
@@ -105,6 +132,8 @@ int runMakedata(const std::vector<std::string> &args, std::ostream &out, std::os
         out << "makedata: " << sizeof ICON_SIZES / sizeof ICON_SIZES[0] << " icons written to " << args[1] << "\n";
         return 0;
     }
+    if (args.size() == 2 && args[0] == "--levels")
+        return levels(args[1], out, err);
     if (args.size() == 3 && args[0].compare(0, 1, "-") != 0)
         return generate(args[0], args[1], args[2], out, err);
     err << USAGE;

@@ -8,8 +8,6 @@
 
 namespace {
 
-// Small files that still keep a crack sharp and a chord clean.
-const float QUALITY = 0.3f;
 // Fixed, so that the same samples always give the same bytes.
 const int STREAM_SERIAL = 1;
 const size_t CHUNK = 1024;
@@ -67,12 +65,12 @@ void feed(Encoder &e, const float *samples, size_t count, std::vector<unsigned c
 
 } // namespace
 
-std::vector<unsigned char> encodeVorbis(const std::vector<float> &samples)
+std::vector<unsigned char> encodeVorbis(const std::vector<float> &samples, float quality)
 {
     Encoder e;
     std::vector<unsigned char> out;
     vorbis_info_init(&e.info);
-    if (vorbis_encode_init_vbr(&e.info, 1, SOUND_RATE, QUALITY) != 0) {
+    if (vorbis_encode_init_vbr(&e.info, 1, SOUND_RATE, quality) != 0) {
         vorbis_info_clear(&e.info);
         return out;
     }

@@ -9,7 +9,10 @@
 
 namespace {
 
-const double LONGEST_CLIP = 60.0;
+// Long enough for a theme of a few minutes.
+const double LONGEST_CLIP = 300.0;
+// What one `notes` line may expand to, its groups repeated.
+const size_t MOST_ITEMS = 100000;
 // Pitches and cutoffs stay well inside the sample rate's reach, where the
 // filters are stable and the oscillators do not fold back.
 const double LOWEST_HZ = 10.0;
@@ -162,9 +165,30 @@ bool setLength(Draft &d, const Words &w, std::string &message)
     return oneNumber(w, 1.0 / SOUND_RATE, LONGEST_CLIP, "length", d.length, message);
 }
 
+// `peak` and `loudness` both set the clip's level; one of them may be given.
+bool levelOnce(const Draft &d, std::string &message)
+{
+    if (d.given.count("peak") + d.given.count("loudness") < 2)
+        return true;
+    message = "'peak' and 'loudness' both set the clip's level; give one of them";
+    return false;
+}
+
 bool setPeak(Draft &d, const Words &w, std::string &message)
 {
-    return oneNumber(w, 0.01, 1.0, "peak", d.sound.peak, message);
+    d.sound.level = LEVEL_PEAK;
+    return levelOnce(d, message) && oneNumber(w, 0.01, 1.0, "peak", d.sound.peak, message);
+}
+
+bool setLoudness(Draft &d, const Words &w, std::string &message)
+{
+    d.sound.level = LEVEL_LOUDNESS;
+    return levelOnce(d, message) && oneNumber(w, -70, 0, "loudness", d.sound.loudness, message);
+}
+
+bool setQuality(Draft &d, const Words &w, std::string &message)
+{
+    return oneNumber(w, -0.1, 1.0, "quality", d.sound.quality, message);
 }
 
 bool setSeed(Draft &d, const Words &w, std::string &message)
@@ -357,8 +381,78 @@ bool addChord(LayerDraft &l, const std::string &names, double beats, int line, s
     return true;
 }
 
+// The words of a `notes` line cut into items and parentheses, each `)`
+// with its `*COUNT` when one follows it.
+Words notesTokens(const Words &w)
+{
+    Words tokens;
+    for (size_t k = 1; k < w.size(); k++) {
+        const std::string &word = w[k];
+        for (size_t at = 0; at < word.size();) {
+            if (word[at] == '(') {
+                tokens.push_back("(");
+                at++;
+            } else if (word[at] == ')') {
+                size_t end = word.find_first_of("()", at + 1);
+                end = end == std::string::npos ? word.size() : end;
+                tokens.push_back(word.substr(at, end - at));
+                at = end;
+            } else {
+                size_t end = word.find_first_of("()", at);
+                end = end == std::string::npos ? word.size() : end;
+                tokens.push_back(word.substr(at, end - at));
+                at = end;
+            }
+        }
+    }
+    return tokens;
+}
+
+// The items from tokens[at] up to the `)` that closes the group (or the end
+// of the line at depth 0), each group repeated; at is left past the `)`.
+bool expandGroup(const Words &tokens, size_t &at, int depth, Words &items, std::string &message)
+{
+    while (at < tokens.size()) {
+        const std::string &token = tokens[at++];
+        if (token == "(") {
+            Words inner;
+            if (!expandGroup(tokens, at, depth + 1, inner, message))
+                return false;
+            // The closing token: ')' with its count.
+            const std::string &close = tokens[at - 1];
+            int count = 1;
+            if (close.size() > 1 && (close[1] != '*' || !repeatCount(close.substr(2), count, message))) {
+                if (close[1] != '*')
+                    message = "'" + close + "': a group is followed by *COUNT or nothing";
+                return false;
+            }
+            for (int n = 0; n < count; n++) {
+                if (items.size() + inner.size() > MOST_ITEMS) {
+                    message = "the groups repeat to more than " + std::to_string(MOST_ITEMS) + " items";
+                    return false;
+                }
+                items.insert(items.end(), inner.begin(), inner.end());
+            }
+        } else if (token[0] == ')') {
+            if (depth == 0) {
+                message = "')' closes no '('";
+                return false;
+            }
+            return true;
+        } else {
+            items.push_back(token);
+        }
+    }
+    if (depth > 0) {
+        message = "a '(' is not closed";
+        return false;
+    }
+    return true;
+}
+
 // Each item of a `notes` line: NOTES[:BEATS][*COUNT], one beat and once
-// when left out.
+// when left out; items in parentheses are a group, played once, or COUNT
+// times when `*COUNT` follows its `)`.
 bool addNotes(LayerDraft &l, const Words &w, int line, std::string &message)
 {
     if (w.size() < 2) {
@@ -366,8 +460,16 @@ bool addNotes(LayerDraft &l, const Words &w, int line, std::string &message)
         return false;
     }
     l.playsNotes = true;
-    for (size_t k = 1; k < w.size(); k++) {
-        std::string item = w[k];
+    Words tokens = notesTokens(w), items;
+    size_t at = 0;
+    if (!expandGroup(tokens, at, 0, items, message))
+        return false;
+    if (items.empty()) {
+        message = "'notes' takes at least one note";
+        return false;
+    }
+    for (const std::string &word : items) {
+        std::string item = word;
         int count = 1;
         double beats = 1;
         size_t star = item.find('*');
@@ -402,7 +504,8 @@ struct LayerKeyword {
 };
 
 const ClipKeyword CLIP_KEYWORDS[] = {
-    {"length", setLength}, {"peak", setPeak}, {"seed", setSeed}, {"loop", setLoop}, {"tempo", setTempo},
+    {"length", setLength}, {"peak", setPeak},   {"loudness", setLoudness}, {"quality", setQuality},
+    {"seed", setSeed},     {"loop", setLoop},   {"tempo", setTempo},
 };
 
 const LayerKeyword LAYER_KEYWORDS[] = {

@@ -46,9 +46,16 @@ struct Layer {
     std::vector<Event> events;
 };
 
+// How a clip's level is set: its loudest sample, or its loudness (see
+// loudness.h): the loudest 400 ms of a clip, the whole of a loop.
+enum Level { LEVEL_PEAK, LEVEL_LOUDNESS };
+
 struct Sound {
     int samples = 0; // the clip's exact length at SOUND_RATE
+    Level level = LEVEL_PEAK;
     double peak = 0.8;
+    double loudness = 0; // LUFS, for LEVEL_LOUDNESS
+    double quality = 0.3; // the Vorbis encoder's, from -0.1 to 1
     uint32_t seed = 1;
     bool loop = false; // the end flows into the start: sounds past the end go on at the start
     std::vector<Layer> layers;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "loudness.h"
 #include "noise.h"
 
 namespace {
@@ -90,19 +91,27 @@ double nextSource(Voice &v, Wave wave, double hz)
     return out;
 }
 
-// A second-order section of the audio cookbook, its coefficients worked
-// out afresh for each sample so that the cutoff can glide.
+// A second-order section of the audio cookbook; a gliding cutoff has its
+// coefficients worked out afresh for each sample, a fixed one once.
 struct Biquad {
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    double b0 = 0, b1 = 0, twoCos = 0, a2 = 0, scale = 1; // for hz
+    double hz = -1;
 };
 
 double filterSample(Biquad &s, FilterKind kind, double hz, double x)
 {
-    double w = 2.0 * PI * hz / RATE;
-    double cosw = std::cos(w), alpha = std::sin(w) / (2.0 * BUTTERWORTH_Q);
-    double b1 = kind == FILTER_LOWPASS ? 1.0 - cosw : -(1.0 + cosw);
-    double b0 = std::fabs(b1) / 2.0;
-    double y = (b0 * x + b1 * s.x1 + b0 * s.x2 + 2.0 * cosw * s.y1 - (1.0 - alpha) * s.y2) / (1.0 + alpha);
+    if (hz != s.hz) {
+        double w = 2.0 * PI * hz / RATE;
+        double cosw = std::cos(w), alpha = std::sin(w) / (2.0 * BUTTERWORTH_Q);
+        s.b1 = kind == FILTER_LOWPASS ? 1.0 - cosw : -(1.0 + cosw);
+        s.b0 = std::fabs(s.b1) / 2.0;
+        s.twoCos = 2.0 * cosw;
+        s.a2 = 1.0 - alpha;
+        s.scale = 1.0 + alpha;
+        s.hz = hz;
+    }
+    double y = (s.b0 * x + s.b1 * s.x1 + s.b0 * s.x2 + s.twoCos * s.y1 - s.a2 * s.y2) / s.scale;
     s.x2 = s.x1;
     s.x1 = x;
     s.y2 = s.y1;
@@ -113,11 +122,13 @@ double filterSample(Biquad &s, FilterKind kind, double hz, double x)
 // Glides exponentially from `from` to `to` as x goes from 0 to 1.
 double glideAt(double from, double to, double x)
 {
-    return from * std::pow(to / from, x);
+    return from == to ? from : from * std::pow(to / from, x);
 }
 
 double tremolo(const Layer &layer, double t)
 {
+    if (layer.tremoloDepth == 0)
+        return 1.0;
     return 1.0 - layer.tremoloDepth * (0.5 - 0.5 * std::cos(2.0 * PI * layer.tremoloRate * t));
 }
 
@@ -144,6 +155,11 @@ void addEvent(const Sound &sound, const Layer &layer, const Event &event, uint32
 
 } // namespace
 
+double loudnessOf(const Sound &sound, const std::vector<float> &samples)
+{
+    return sound.loop ? integratedLoudness(samples, SOUND_RATE) : momentaryMaxLoudness(samples, SOUND_RATE);
+}
+
 std::vector<float> synthesise(const Sound &sound)
 {
     std::vector<double> mix(sound.samples, 0.0);
@@ -159,5 +175,12 @@ std::vector<float> synthesise(const Sound &sound)
     std::vector<float> samples(mix.size());
     for (size_t i = 0; i < mix.size(); i++)
         samples[i] = (float)(mix[i] * scale);
+    if (sound.level == LEVEL_PEAK || loudest == 0)
+        return samples;
+    // Measured at the peak's level, then moved to the loudness asked for.
+    double measured = loudnessOf(sound, samples);
+    double gain = std::pow(10.0, (sound.loudness - measured) / 20.0);
+    for (size_t i = 0; i < mix.size(); i++)
+        samples[i] = (float)(mix[i] * scale * gain);
     return samples;
 }
