@@ -3,10 +3,10 @@
 #include "glm_internal.h"
 #include "glmimg.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 char *glmDirName(const char *path)
 {
@@ -114,24 +114,25 @@ static GLuint walkLibrary(GLMmodel *model, const GLMfile *file, GLMmaterial *mat
 bool glmLoadMaterialLibrary(GLMmodel *model, const char *name, mycallback *call)
 {
     std::unique_ptr<char, decltype(&free)> filename(glmPathBeside(model->pathname, name), free);
+    // Asked before opening ("mtllib ." among them): a folder opens as a file
+    // where the system allows it and then cannot be read, and does not
+    // open where it does not.
+    struct stat info;
+    if (stat(filename.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        glmFatal(stderr, "glmReadMTL() failed: material file \"%s\" is a folder.\n", filename.get());
+        return false;
+    }
     FILE *stream = fopen(filename.get(), "rb");
     if (!stream) {
         glmFatal(stderr, "glmReadMTL() failed: can't open material file \"%s\".\n", filename.get());
         return false;
     }
-    errno = 0;
     GLMfile file = glmSlurp(stream);
     bool unreadable = ferror(stream);
-    int reason = errno;
     fclose(stream);
-    // A folder opens as a file where the system allows it, and then cannot
-    // be read ("mtllib ." among them).
     if (unreadable) {
         glmReleaseFile(&file);
-        if (reason == EISDIR)
-            glmFatal(stderr, "glmReadMTL() failed: material file \"%s\" is a folder.\n", filename.get());
-        else
-            glmFatal(stderr, "glmReadMTL() failed: can't read material file \"%s\".\n", filename.get());
+        glmFatal(stderr, "glmReadMTL() failed: can't read material file \"%s\".\n", filename.get());
         return false;
     }
 
