@@ -25,5 +25,8 @@ int main(int argc, char **argv)
     printf("scan %s\n", objinputs::scan(sizes, prefix).c_str());
     printf("groups %s\n", objinputs::groups(sizes, prefix).c_str());
     printf("scan_normals %s\n", objinputs::scanNormals(sizes, prefix).c_str());
+    printf("mesh_normals %s\n", objinputs::meshNormals(sizes, prefix).c_str());
+    printf("mesh_texcoords %s\n", objinputs::meshTexcoords(sizes, prefix).c_str());
+    printf("mesh_plain %s\n", objinputs::meshPlain(sizes, prefix).c_str());
     return 0;
 }

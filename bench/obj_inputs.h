@@ -19,6 +19,11 @@ struct Sizes {
     int groupsSide = 500;     // groups: groupsSide^2 vertices and normals
     int groupsRuns = 8301;    // runs of 30 quads, each after "g" and "usemtl"
     int scanNormalsSide = 225; // scan with normals: about 100,000 triangles
+    // The three scan-like meshes of a few megabytes, the size of model a
+    // program loads most: about 3.5 MB each.
+    int meshNormalsSide = 155;   // "v", "vn", "f a//a ..."
+    int meshTexcoordsSide = 168; // "v", "vt", "f a/a ..."
+    int meshPlainSide = 222;     // "v", "f a b c"
 };
 
 // The directory the files go into: $TMPDIR, or /tmp.
@@ -43,6 +48,19 @@ std::string groups(const Sizes &sizes = Sizes(), const std::string &prefix = "tr
 // every vertex, its triangles written "f a//a b//b c//c", as a scanner's
 // export of one object is (about 100,000 triangles, 7 MB).
 std::string scanNormals(const Sizes &sizes = Sizes(), const std::string &prefix = "tremorant_bench_");
+
+// Scan-like meshes of about 3.5 MB, each as one kind of exporter writes a
+// scanned object: the scan's surface sampled side x side with jittered
+// vertices of six decimals, each cell cut along a random diagonal.
+// meshNormals: a normal beside every vertex ("vn" then "v", as MeshLab
+// writes them) and faces "f a//a b//b c//c" (47,432 triangles);
+// meshTexcoords: all "v" lines, then a texture coordinate per vertex
+// ("vt", six decimals), faces "f a/a b/b c/c" (55,778 triangles);
+// meshPlain: "v" lines and faces "f a b c" (97,682 triangles). Each
+// starts with a comment header as exporters write one.
+std::string meshNormals(const Sizes &sizes = Sizes(), const std::string &prefix = "tremorant_bench_");
+std::string meshTexcoords(const Sizes &sizes = Sizes(), const std::string &prefix = "tremorant_bench_");
+std::string meshPlain(const Sizes &sizes = Sizes(), const std::string &prefix = "tremorant_bench_");
 
 } // namespace objinputs
 

@@ -7,6 +7,7 @@
 #include "bitmap.h"
 #include "replay_file.h"
 #include "stage.h"
+#include "stagefile.h"
 #include "state.h"
 
 static uint32_t le32(const uint8_t *p)
@@ -54,17 +55,47 @@ void fuzzStageMaps(const uint8_t *data, size_t size)
     stageInit();
 }
 
+// One line of printable ASCII, or abort.
+static void expectOneLine(const std::string &error)
+{
+    if (error.empty())
+        abort();
+    for (char c : error)
+        if (c < ' ' || c > '~')
+            abort();
+}
+
+void fuzzStageFile(const uint8_t *data, size_t size)
+{
+    writeFuzzFile("input.txt", data, size);
+    StageFile stage;
+    std::string error;
+    if (!loadStageFile("input.txt", &stage, &error)) {
+        if (error.rfind("input.txt:", 0) != 0)
+            abort();
+        expectOneLine(error);
+        return;
+    }
+    std::string text = stageFileText(stage);
+    StageFile again;
+    StageFault fault;
+    if (!parseStageFile(text.data(), text.size(), &again, &fault) || stageFileText(again) != text)
+        abort();
+    ownStage = stage;
+    gameStage = OWN_STAGE;
+    stageInit();
+    if (enemiesAlive < 1 || enemiesAlive > 4)
+        abort();
+    gameStage = 1;
+}
+
 void fuzzReplay(const uint8_t *data, size_t size)
 {
     writeFuzzFile("input.replay", data, size);
     Replay replay;
     std::string error;
     if (!loadReplay("input.replay", &replay, &error)) {
-        if (error.empty())
-            abort();
-        for (char c : error)
-            if (c < ' ' || c > '~')
-                abort();
+        expectOneLine(error);
         return;
     }
     std::string text = replayText(replay);

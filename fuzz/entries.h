@@ -20,6 +20,11 @@ void fuzzStageMaps(const uint8_t *data, size_t size);
 // give the same text; a refusal must be one printable line.
 void fuzzReplay(const uint8_t *data, size_t size);
 
+// loadStageFile; whatever it accepts must write out and read back as the
+// same text and start as a stage; a refusal must be one printable line
+// naming the file.
+void fuzzStageFile(const uint8_t *data, size_t size);
+
 // LoadTGA, both decoders.
 void fuzzTGA(const uint8_t *data, size_t size);
 // glmReadPPM.

@@ -207,12 +207,15 @@ TEST_F(NullGL, ModelTexturesKeepTheLibrarysChoices)
     EXPECT_EQ(integer(GL_UNPACK_ALIGNMENT), 1); // 9-byte rows
     EXPECT_EQ(nullGLBytesRead() - before, 16u + 9u);
 
-    // A file that is not there still gives a texture name, without an image.
+    // A file that is not there gives no texture: 0, and no name taken.
+    testing::internal::CaptureStdout();
     GLuint missing = glmLoadTexture("none.tga", GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE, &width, &height);
-    EXPECT_EQ(levelParameter(GL_TEXTURE_WIDTH), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "glmLoadTexture(): unknown type 0x0\n");
+    EXPECT_EQ(missing, 0u);
+    EXPECT_EQ(nullGLTexturesInUse(), 2u);
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-    const GLuint names[] = {mipmapped, plain, missing};
-    glDeleteTextures(3, names);
+    const GLuint names[] = {mipmapped, plain};
+    glDeleteTextures(2, names);
 }
 
 TEST_F(NullGL, ModelInputEndsWithATextureLeftOrAnError)

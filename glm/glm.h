@@ -34,8 +34,8 @@ typedef struct GLMmaterial {
 } GLMmaterial;
 
 typedef struct GLMtexture {
-    char *name;            // the "map_Kd" text it was made from: its lookup key
-    GLuint id;             // OpenGL texture name
+    char *name;            // the "map_Kd" text it was made from, without its line end: its lookup key
+    GLuint id;             // OpenGL texture name; 0 when the image did not load
     GLfloat width;
     GLfloat height;
 } GLMtexture;

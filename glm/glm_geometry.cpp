@@ -485,7 +485,10 @@ void glmDelete(GLMmodel *model)
     glmFreeMaterials(model);
     for (GLuint i = 0; i < model->numtextures; i++) {
         free(model->textures[i].name);
-        glDeleteTextures(1, &model->textures[i].id);
+        // A texture whose image did not load has no GL texture (0): a
+        // program that only reads models then makes no GL call.
+        if (model->textures[i].id != 0)
+            glDeleteTextures(1, &model->textures[i].id);
     }
     free(model->textures);
     while (model->groups) {

@@ -81,6 +81,8 @@ static inline bool glmNextWord(GLMscan *s, const char **word, size_t *length)
     return s->p > start;
 }
 
+// A line ends with "\n", "\r\n" or a "\r" alone (old Mac files), or with
+// the text.
 static inline void glmSkipLine(GLMscan *s)
 {
     // Most lines are left right at their end.
@@ -89,10 +91,16 @@ static inline void glmSkipLine(GLMscan *s)
         return;
     }
     const char *newline = (const char *)memchr(s->p, '\n', (size_t)(s->end - s->p));
+    const char *stop = newline ? newline : s->end;
+    if (const char *cr = (const char *)memchr(s->p, '\r', (size_t)(stop - s->p))) {
+        s->p = cr + 1 < s->end && cr[1] == '\n' ? cr + 2 : cr + 1;
+        return;
+    }
     s->p = newline ? newline + 1 : s->end;
 }
 
-// The rest of the current line, its line end included; may be empty.
+// The rest of the current line, its line end included ("\r\n" whole); may
+// be empty.
 static inline void glmRestOfLine(GLMscan *s, const char **rest, size_t *length)
 {
     const char *start = s->p;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 char *glmDirName(const char *path)
 {
@@ -113,13 +114,27 @@ static GLuint walkLibrary(GLMmodel *model, const GLMfile *file, GLMmaterial *mat
 bool glmLoadMaterialLibrary(GLMmodel *model, const char *name, mycallback *call)
 {
     std::unique_ptr<char, decltype(&free)> filename(glmPathBeside(model->pathname, name), free);
+    // Asked before opening ("mtllib ." among them): a folder opens as a file
+    // where the system allows it and then cannot be read, and does not
+    // open where it does not.
+    struct stat info;
+    if (stat(filename.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        glmFatal(stderr, "glmReadMTL() failed: material file \"%s\" is a folder.\n", filename.get());
+        return false;
+    }
     FILE *stream = fopen(filename.get(), "rb");
     if (!stream) {
         glmFatal(stderr, "glmReadMTL() failed: can't open material file \"%s\".\n", filename.get());
         return false;
     }
     GLMfile file = glmSlurp(stream);
+    bool unreadable = ferror(stream);
     fclose(stream);
+    if (unreadable) {
+        glmReleaseFile(&file);
+        glmFatal(stderr, "glmReadMTL() failed: can't read material file \"%s\".\n", filename.get());
+        return false;
+    }
 
     glmFreeMaterials(model);
     GLuint count = walkLibrary(model, &file, nullptr, call);
@@ -140,16 +155,25 @@ void glmReadMTL(GLMmodel *model, const char *name, mycallback *call)
 
 int glmFindOrAddTexture(GLMmodel *model, const char *name, mycallback *)
 {
-    const char *key = name;
-    while (*key == ' ')
-        key++;
+    const char *text = name;
+    while (*text == ' ')
+        text++;
+    // The key is the name without its line end ("\n", "\r\n" or "\r"), so
+    // that libraries written with any line ends, or none on their last
+    // line, share one texture of a name.
+    size_t keyLength = strlen(text);
+    if (keyLength > 0 && text[keyLength - 1] == '\n')
+        keyLength--;
+    if (keyLength > 0 && text[keyLength - 1] == '\r')
+        keyLength--;
+    std::unique_ptr<char, decltype(&free)> key(glmStrndup(text, keyLength), free);
     for (GLuint i = 0; i < model->numtextures; i++) {
-        if (strcmp(model->textures[i].name, key) == 0)
+        if (strcmp(model->textures[i].name, key.get()) == 0)
             return (int)i;
     }
 
-    char *path = strstr(name, ":\\") ? glmStrdup(key) : glmPathBeside(model->pathname, key);
-    // The key keeps the line end of its statement; the file name must not.
+    char *path = strstr(name, ":\\") ? glmStrdup(text) : glmPathBeside(model->pathname, text);
+    // The file name loses what may be left of the line end.
     size_t length = strlen(path);
     for (size_t i = length >= 2 ? length - 2 : 0; i < length; i++) {
         if ((unsigned char)path[i] < 32)
@@ -159,7 +183,7 @@ int glmFindOrAddTexture(GLMmodel *model, const char *name, mycallback *)
     model->textures = (GLMtexture *)realloc(model->textures,
                                             sizeof(GLMtexture) * (model->numtextures + 1));
     GLMtexture *texture = &model->textures[model->numtextures++];
-    texture->name = glmStrdup(key);
+    texture->name = key.release();
     texture->id = glmLoadTexture(path, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE,
                                  &texture->width, &texture->height);
     free(path);

@@ -111,7 +111,7 @@ static bool continuesAStatement(char c)
 static size_t pieceEnd(const char *data, size_t filled)
 {
     for (size_t after = filled; after-- > 1;) {
-        if (data[after - 1] == '\n' && !continuesAStatement(data[after]))
+        if ((data[after - 1] == '\n' || data[after - 1] == '\r') && !continuesAStatement(data[after]))
             return after;
     }
     return 0;
@@ -231,19 +231,26 @@ static bool wholeVTNCorner(GLMscan *s, Corner *c)
     return true;
 }
 
-// A statement the second pass replays, with the number of vertices read
-// before it.
+// A statement the second pass replays, with the numbers of vertices and
+// triangles read before it. The "g" notes also give the groups their
+// triangles: each group holds the runs of triangles read while it was
+// current.
 struct Note {
     GLMgroup *group;      // "g": the group it selects; null for "usemtl"
     std::string material; // "usemtl": the name it gives
     GLuint vertices;
+    GLuint triangles;
 };
 
-// The first index a face gives outside 0 < index, in the order stored.
+// The first index a face gives that names no element on its own: 0, or a
+// relative one that counts back past the first element; in the order
+// stored.
 struct LowIndex {
     bool found;
     GLuint triangle;
     int corner, kind;
+    int value;     // as written
+    GLuint before; // elements of its kind read before it
 };
 
 enum { KIND_VERTEX, KIND_TEXCOORD, KIND_NORMAL };
@@ -259,7 +266,7 @@ struct FirstPass {
     GLMmodel *model;
     mycallback *call;
     GroupIndex groups;
-    GLMgroup *group;
+    GLMgroup *group, *defaultGroup;
     Room vertexRoom, normalRoom, texcoordRoom, triangleRoom;
     size_t textBytes;
     std::vector<Note> notes;
@@ -353,12 +360,15 @@ static inline const char *plainReal(const char *p, const char *end, float *value
     return p;
 }
 
-// A line end, "\n" or "\r\n", at p: returns the start of the next line, or
-// null.
+// A line end, "\n", "\r\n" or "\r" alone, at p: returns the start of the
+// next line, or null.
 static inline const char *lineEnd(const char *p, const char *end)
 {
-    p += p < end && *p == '\r';
-    return p < end && *p == '\n' ? p + 1 : nullptr;
+    if (p < end && *p == '\n')
+        return p + 1;
+    if (p < end && *p == '\r')
+        return p + 1 < end && p[1] == '\n' ? p + 2 : p + 1;
+    return nullptr;
 }
 
 // The rest of a "v", "vn" or "vt" line in its plain form: width reals in
@@ -389,47 +399,48 @@ static void readVector(const FirstPass *pass, GLMscan *s, GLfloat **array, GLuin
     }
 }
 
-static inline void noteIndex(FirstPass *pass, GLuint triangle, int corner, int kind, int value)
+// The element an index names: an absolute one as written (checked against
+// the counts at the end), a relative one counted back from the last element
+// of its kind read so far (-1 the last). An index that names none, 0 or one
+// that counts back past the first, is noted if it is the first, and
+// refuses the file at the end.
+static inline GLuint resolveIndex(FirstPass *pass, GLuint triangle, int corner, int kind, int value)
 {
     if (value >= 1) {
         if ((GLuint)value > pass->highest[kind])
             pass->highest[kind] = (GLuint)value;
-    } else if (!pass->low.found) {
-        pass->low = {true, triangle, corner, kind};
+        return (GLuint)value;
     }
+    const GLMmodel *model = pass->model;
+    const GLuint before = kind == KIND_VERTEX     ? model->numvertices
+                          : kind == KIND_TEXCOORD ? model->numtexcoords
+                                                  : model->numnormals;
+    if (value < 0 && -(long long)value <= (long long)before)
+        return before + 1 - (GLuint)-(long long)value;
+    if (!pass->low.found)
+        pass->low = {true, triangle, corner, kind, value, before};
+    return (GLuint)value;
 }
 
 // Puts corner c of triangle t, with the fields its form carries.
 static inline void storeCorner(FirstPass *pass, GLuint t, int corner, FaceForm form, const Corner *c)
 {
     GLMtriangle *triangle = &pass->model->triangles[t];
-    triangle->vindices[corner] = (GLuint)c->v;
-    noteIndex(pass, t, corner, KIND_VERTEX, c->v);
-    if (form == FACE_VT || form == FACE_VTN) {
-        triangle->tindices[corner] = (GLuint)c->t;
-        noteIndex(pass, t, corner, KIND_TEXCOORD, c->t);
-    }
-    if (form == FACE_VN || form == FACE_VTN) {
-        triangle->nindices[corner] = (GLuint)c->n;
-        noteIndex(pass, t, corner, KIND_NORMAL, c->n);
-    }
+    triangle->vindices[corner] = resolveIndex(pass, t, corner, KIND_VERTEX, c->v);
+    if (form == FACE_VT || form == FACE_VTN)
+        triangle->tindices[corner] = resolveIndex(pass, t, corner, KIND_TEXCOORD, c->t);
+    if (form == FACE_VN || form == FACE_VTN)
+        triangle->nindices[corner] = resolveIndex(pass, t, corner, KIND_NORMAL, c->n);
 }
 
-// A new triangle at the end of the model's list and of the current
-// group's, left as it is: the caller writes all of it.
+// A new triangle at the end of the model's list, left as it is: the caller
+// writes all of it. The groups' lists are made at the end (groupLists).
 static inline GLuint addTriangle(FirstPass *pass)
 {
     GLMmodel *model = pass->model;
     model->triangles = (GLMtriangle *)growFor(model->triangles, model->numtriangles, &pass->triangleRoom,
                                               sizeof(GLMtriangle), pass->textBytes);
-    GLuint t = model->numtriangles++;
-    GLMgroup *group = pass->group;
-    // A group's list grows through powers of two from 4.
-    GLuint n = group->numtriangles;
-    if (n == 0 || (n >= 4 && (n & (n - 1)) == 0))
-        group->triangles = (GLuint *)realloc(group->triangles, sizeof(GLuint) * (n ? 2 * n : 4));
-    group->triangles[group->numtriangles++] = t;
-    return t;
+    return model->numtriangles++;
 }
 
 // A new triangle, all zeros.
@@ -636,8 +647,39 @@ static void cutToSize(GLMmodel *model)
             (GLfloat *)realloc(model->texcoords, sizeof(GLfloat) * 2 * ((size_t)model->numtexcoords + 1));
     model->triangles =
         (GLMtriangle *)realloc(model->triangles, sizeof(GLMtriangle) * ((size_t)model->numtriangles + 1));
-    for (GLMgroup *group = model->groups; group; group = group->next)
-        group->triangles = (GLuint *)realloc(group->triangles, sizeof(GLuint) * ((size_t)group->numtriangles + 1));
+}
+
+// Gives every group the list of its triangles, in file order, each list
+// allocated once at its size: the triangles read while the group was
+// current, from the "default" group at the start through the "g" notes.
+// Grown a triangle at a time, the lists cost a copy at each doubling and,
+// in a program that reads one model, fresh pages for the copies.
+static void groupLists(GLMmodel *model, GLMgroup *defaultGroup, const std::vector<Note> &notes)
+{
+    // Calls visit(group, first, end) for every run of triangles.
+    auto runs = [&](auto visit) {
+        GLMgroup *group = defaultGroup;
+        GLuint first = 0;
+        for (const Note &note : notes) {
+            if (!note.group)
+                continue;
+            visit(group, first, note.triangles);
+            group = note.group;
+            first = note.triangles;
+        }
+        visit(group, first, model->numtriangles);
+    };
+    runs([](GLMgroup *group, GLuint first, GLuint end) { group->numtriangles += end - first; });
+    for (GLMgroup *group = model->groups; group; group = group->next) {
+        group->triangles = (GLuint *)malloc(sizeof(GLuint) * ((size_t)group->numtriangles + 1));
+        group->numtriangles = 0;
+    }
+    runs([](GLMgroup *group, GLuint first, GLuint end) {
+        GLuint *list = group->triangles + group->numtriangles;
+        for (GLuint t = first; t < end; t++)
+            *list++ = t;
+        group->numtriangles += end - first;
+    });
 }
 
 // Faces may name numbers defined after them, so the indices are checked
@@ -658,6 +700,17 @@ static bool checkIndices(const FirstPass *pass)
             for (int kind = 0; kind < 3; kind++) {
                 const LowIndex &low = pass->low;
                 bool isLow = low.found && low.triangle == t && low.corner == corner && low.kind == kind;
+                if (isLow && low.value < 0) {
+                    // A relative index: the range is what it could count
+                    // back to where it stands.
+                    if (low.before == 0)
+                        glmFatal(stderr, "glmReadOBJ(): %s index %d out of range (no %s before its face).\n",
+                                 kindNames[kind], low.value, kindNames[kind]);
+                    else
+                        glmFatal(stderr, "glmReadOBJ(): %s index %d out of range (-1 to -%u at its face).\n",
+                                 kindNames[kind], low.value, low.before);
+                    return false;
+                }
                 if (isLow || fields[kind] > counts[kind]) {
                     glmFatal(stderr, "glmReadOBJ(): %s index %d out of range (1 to %u).\n", kindNames[kind],
                              (int)fields[kind], counts[kind]);
@@ -727,12 +780,12 @@ static bool glmFirstPass(FirstPass *pass, Text *text)
             glmRestOfLine(&s, &rest, &restLength);
             GLMscan line = {rest, rest + restLength};
             glmNextWord(&line, &word, &length);
-            pass->notes.push_back({nullptr, std::string(word, length), model->numvertices});
+            pass->notes.push_back({nullptr, std::string(word, length), model->numvertices, model->numtriangles});
             break;
         }
         case 'g':
             readGroup(pass, &s);
-            pass->notes.push_back({pass->group, std::string(), model->numvertices});
+            pass->notes.push_back({pass->group, std::string(), model->numvertices, model->numtriangles});
             break;
         case 'f':
             // A face takes the next word as its first corner, even on a
@@ -747,6 +800,7 @@ static bool glmFirstPass(FirstPass *pass, Text *text)
         }
     }
     cutToSize(model);
+    groupLists(model, pass->defaultGroup, pass->notes);
     return checkIndices(pass);
 }
 
@@ -840,8 +894,8 @@ GLMmodel *glmReadOBJ(const char *filename, mycallback *call)
     // The arrays are sized by the file's length where it has one.
     long long fileBytes = platformFileSize(stream);
     size_t textBytes = fileBytes > 0 ? (size_t)fileBytes : 0;
-    FirstPass pass = {model, call, {}, nullptr, {0, 0}, {0, 0}, {0, 0}, {0, 0}, textBytes, {}, {0, 0, 0}, {false, 0, 0, 0}};
-    pass.group = addIndexedGroup(&pass.groups, model, "default", strlen("default"));
+    FirstPass pass = {model, call, {}, nullptr, nullptr, {0, 0}, {0, 0}, {0, 0}, {0, 0}, textBytes, {}, {0, 0, 0}, {false, 0, 0, 0, 0, 0}};
+    pass.group = pass.defaultGroup = addIndexedGroup(&pass.groups, model, "default", strlen("default"));
     GLMgroup *defaultGroup = pass.group;
     if (!glmFirstPass(&pass, &reading.text))
         return nullptr;

@@ -290,9 +290,9 @@ int glmScanLineFloats(GLMscan *s, float *values, int count)
 {
     int read = 0;
     while (read < count) {
-        while (s->p < s->end && *s->p != '\n' && glmIsSpace(*s->p))
+        while (s->p < s->end && *s->p != '\n' && *s->p != '\r' && glmIsSpace(*s->p))
             s->p++;
-        if (s->p >= s->end || *s->p == '\n' || !glmScanFloat(s, &values[read]))
+        if (s->p >= s->end || *s->p == '\n' || *s->p == '\r' || !glmScanFloat(s, &values[read]))
             break;
         read++;
     }

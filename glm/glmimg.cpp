@@ -21,7 +21,7 @@ static int pixelSize(GLenum type)
     case GL_RGBA:
         return 4;
     }
-    printf("glmLoadTexture(): unknown type 0x%x", type);
+    printf("glmLoadTexture(): unknown type 0x%x\n", type);
     return 0;
 }
 
@@ -50,6 +50,13 @@ GLuint glmLoadTexture(const char *filename, GLboolean, GLboolean repeat, GLboole
         char text[80];
         snprintf(text, sizeof text, "Nu am putut incarca o textura %s!", filename);
         platformMessageBox(text, "ERROR");
+        // No texture is made for an image that did not load: the drawing
+        // code binds 0, GL's default texture, and glmDelete has nothing
+        // to delete. The decoder's type is reported as for a loaded one.
+        pixelSize(texture.type);
+        *texcoordwidth = (GLfloat)texture.width;
+        *texcoordheight = (GLfloat)texture.height;
+        return 0;
     }
 
     int bytes = pixelSize(texture.type);
@@ -61,16 +68,12 @@ GLuint glmLoadTexture(const char *filename, GLboolean, GLboolean repeat, GLboole
     GLint wrap = repeat ? GL_REPEAT : GL_CLAMP;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    // A failed load leaves the texture without an image: the drawing code
-    // only binds it.
-    if (texture.imageData) {
-        if (mipmaps)
-            gluBuild2DMipmaps(GL_TEXTURE_2D, texture.type, texture.width, texture.height, texture.type,
-                              GL_UNSIGNED_BYTE, texture.imageData);
-        else
-            glTexImage2D(GL_TEXTURE_2D, 0, texture.type, texture.width, texture.height, 0, texture.type,
-                         GL_UNSIGNED_BYTE, texture.imageData);
-    }
+    if (mipmaps)
+        gluBuild2DMipmaps(GL_TEXTURE_2D, texture.type, texture.width, texture.height, texture.type,
+                          GL_UNSIGNED_BYTE, texture.imageData);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, texture.type, texture.width, texture.height, 0, texture.type,
+                     GL_UNSIGNED_BYTE, texture.imageData);
     free(texture.imageData);
     *texcoordwidth = (GLfloat)texture.width;
     *texcoordheight = (GLfloat)texture.height;

@@ -7,8 +7,8 @@
 
 // Loads the TGA file filename (leading blanks skipped) into a new texture
 // object and returns its name; the image size goes to the two floats. On a
-// failed load a message box says so and the name of an empty texture comes
-// back. alpha is not used: the image decides between RGB and RGBA. Needs a
+// failed load a message box says so, no texture is made and 0 comes back
+// (GL's default texture), with the size the decoder had read. alpha is not used: the image decides between RGB and RGBA. Needs a
 // current OpenGL context.
 GLuint glmLoadTexture(const char *filename, GLboolean alpha, GLboolean repeat,
                       GLboolean filtering, GLboolean mipmaps,

@@ -1,6 +1,6 @@
 // The small layer under everything that the operating system provides:
-// a millisecond sleep, a modal message box, the size of an open file, the
-// console's line ends, a quiet error stream, the program's own path, and
+// a monotonic clock and waits on it, a modal message box, the size of an
+// open file, the console's line ends, a quiet error stream, the program's own path, and
 // the console and its start-up failures where a program may start without
 // one. Only here does code differ between systems.
 #ifndef TREMORANT_PLATFORM_H
@@ -9,8 +9,14 @@
 #include <cstdio>
 #include <string>
 
-// Sleeps for the given number of milliseconds; 0 or less returns at once.
-void platformSleep(int milliseconds);
+// Milliseconds, with their fractions, on a clock that only goes forward
+// whatever the calendar's clock does, from a starting point of its own.
+double platformClock();
+
+// Sleeps until platformClock() reads at least when; returns at once when it
+// already does. The wait is as precise as the system allows (Windows is
+// asked for its 1 ms timer at the first wait, for the program's life).
+void platformSleepUntil(double when);
 
 // Shows a modal box with text, title and one OK button, without an owner
 // window, and waits until the user closes it. Title and text also go to the

@@ -2,21 +2,33 @@
 // a file of its own for each).
 #include "platform.h"
 
-#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 
-void platformSleep(int milliseconds)
+double platformClock()
 {
-    if (milliseconds <= 0)
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (double)now.tv_sec * 1000.0 + (double)now.tv_nsec / 1e6;
+}
+
+// An absolute deadline: a wait cut short by a signal resumes towards the
+// same moment, and no time is lost between reading the clock and sleeping.
+void platformSleepUntil(double when)
+{
+    if (!(when > platformClock()))
         return;
-    struct timespec left;
-    left.tv_sec = milliseconds / 1000;
-    left.tv_nsec = (long)(milliseconds % 1000) * 1000000L;
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    struct timespec until;
+    const double seconds = std::floor(when / 1000.0);
+    until.tv_sec = (time_t)seconds;
+    until.tv_nsec = (long)((when - seconds * 1000.0) * 1e6);
+    if (until.tv_nsec > 999999999L)
+        until.tv_nsec = 999999999L;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
 }
 

@@ -3,15 +3,52 @@
 #include "platform_system.h"
 
 #include <windows.h>
+#include <mmsystem.h>
+#include <cmath>
+#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
 #include <string>
 #include <sys/stat.h>
 
-void platformSleep(int milliseconds)
+double platformClock()
 {
-    if (milliseconds > 0)
-        Sleep((DWORD)milliseconds);
+    static LARGE_INTEGER frequency;
+    if (frequency.QuadPart == 0)
+        QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    // Whole seconds and the rest apart: the count of ticks itself would
+    // lose its last digits in a double's product after days of uptime.
+    const long long seconds = now.QuadPart / frequency.QuadPart, rest = now.QuadPart % frequency.QuadPart;
+    return (double)seconds * 1000.0 + (double)rest * 1000.0 / (double)frequency.QuadPart;
+}
+
+static void endPreciseTimer()
+{
+    timeEndPeriod(1);
+}
+
+// Windows' timer ticks every 15.6 ms unless a program asks for more: a
+// 1 ms sleep would last a whole tick. The request lasts until the exit.
+static void askForPreciseTimer()
+{
+    static bool asked = false;
+    if (asked)
+        return;
+    asked = true;
+    if (timeBeginPeriod(1) == TIMERR_NOERROR)
+        atexit(endPreciseTimer);
+}
+
+// Sleep takes whole milliseconds: the wait is rounded up, never down, so
+// that it ends past the deadline and never spins towards it.
+void platformSleepUntil(double when)
+{
+    askForPreciseTimer();
+    const double left = when - platformClock();
+    if (left > 0)
+        Sleep((DWORD)std::ceil(left));
 }
 
 // Without an owner window the box could open behind the game's; task

@@ -8,10 +8,11 @@
 #
 # Inputs, generated once into $TMPDIR (or /tmp) by the benchmark's own
 # generator (bench/make_obj_inputs): the grid (166 MB of v/vt/vn faces),
-# the groups file (thousands of groups and materials), and a scan-like mesh
-# of 100,352 irregular triangles with normals; and a file of one triangle,
-# which with bench/empty_main (a C program that does nothing) shows what
-# start-up alone costs.
+# the groups file (thousands of groups and materials), and three scan-like
+# meshes of about 3.5 MB, the size of model programs load most: with
+# normals (vn), with texture coordinates (vt), and plain; and a file of one
+# triangle, which with bench/empty_main (a C program that does nothing)
+# shows what start-up alone costs.
 #
 # Every file is read once by each reader first, uncounted, so that the page
 # cache holds it. Then each round runs every reader on every input, and
@@ -42,7 +43,10 @@ trap 'rm -rf "$work"' EXIT
 path_of() { awk -v name="$1" '$1 == name { print $2 }' "$work/inputs"; }
 grid=$(path_of grid)
 groups=$(path_of groups)
-scan=$(path_of scan_normals)
+mesh_vn=$(path_of mesh_normals)
+mesh_vt=$(path_of mesh_texcoords)
+mesh_v=$(path_of mesh_plain)
+inputs="grid groups mesh_vn mesh_vt mesh_v"
 triangle="$(dirname "$grid")/tremorant_bench_triangle.obj"
 printf 'v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n' > "$triangle"
 
@@ -58,7 +62,9 @@ file_of() {
     case $1 in
     grid) echo "$grid" ;;
     groups) echo "$groups" ;;
-    scan) echo "$scan" ;;
+    mesh_vn) echo "$mesh_vn" ;;
+    mesh_vt) echo "$mesh_vt" ;;
+    mesh_v) echo "$mesh_v" ;;
     triangle) echo "$triangle" ;;
     esac
 }
@@ -67,21 +73,21 @@ echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //
 echo "commit:  $(git -C "$top" rev-parse --short HEAD)$(git -C "$top" diff --quiet HEAD -- 2>/dev/null || echo ' (with changes)')"
 echo "rounds:  $rounds (start-up cases $startups times a round)"
 [ -z "$base" ] || echo "base:    $base (glm-base)"
-for input in grid groups scan triangle; do
+for input in $inputs triangle; do
     printf '%-9s %s, %s bytes\n' "$input:" "$(file_of $input)" "$(wc -c < "$(file_of $input)")"
 done
 
 # The uncounted first reads, whose output every later run must repeat.
 echo
 echo "what each reader read:"
-for input in grid groups scan triangle; do
+for input in $inputs triangle; do
     for reader in $readers; do
         "$bin/run_measured" "$work/expected.$reader.$input" "$(program_of $reader)" "$(file_of $input)" > /dev/null
         printf '  %-9s %-8s %s\n' "$reader" "$input" "$(paste -sd'|' "$work/expected.$reader.$input" | sed 's/|/; /g')"
     done
 done
 "$bin/run_measured" "$work/expected.empty.none" "$bin/empty_main" > /dev/null
-for input in grid groups scan triangle; do
+for input in $inputs triangle; do
     [ -z "$base" ] || cmp -s "$work/expected.glm.$input" "$work/expected.glm-base.$input" ||
         { echo "bench_read.sh: glm and glm-base read $input differently" >&2; exit 1; }
 done
@@ -92,7 +98,7 @@ echo "load:    $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min) before"
 round=1
 while [ "$round" -le "$rounds" ]; do
     {
-        for input in grid groups scan; do
+        for input in $inputs; do
             for reader in $readers; do
                 echo "$reader $input"
             done
@@ -134,7 +140,7 @@ median() { stats "$1" "$2" "$3" | cut -d' ' -f1; }
 
 echo
 echo "Per input: median (lowest-highest) of $rounds runs; ms, peak RSS in KB."
-for input in grid groups scan; do
+for input in $inputs; do
     echo
     echo "$input"
     printf '  %-9s %-22s %-20s %-20s %s\n' reader "wall ms" "user ms" "system ms" "peak RSS KB"
@@ -145,6 +151,24 @@ for input in grid groups scan; do
     awk -v gw="$(median glm $input 3)" -v tw="$(median tinyobj $input 3)" \
         -v gu="$(median glm $input 4)" -v tu="$(median tinyobj $input 4)" \
         'BEGIN { printf "  tinyobj/glm: wall %.2f, user CPU %.2f\n", tw / gw, tu / gu }'
+    # The two readers round by round: each round ran both on this input,
+    # close together in time, so the ratio of their walls is less moved by
+    # a shared machine's load than the ratio of the medians.
+    awk -v i="$input" '
+        $2 == i && $1 == "glm" { g[$7] = $3 }
+        $2 == i && $1 == "tinyobj" { b[$7] = $3 }
+        END { for (r in g) print b[r] / g[r], (b[r] > g[r]) }' "$work/results" | sort -g |
+        awk -f "$top/tools/median.awk" | awk '{ printf "  tinyobj/glm wall, round by round: median %.2f (%.2f-%.2f)\n", $1, $2, $3 }'
+    # The model's records as the library keeps them: the arrays of
+    # vertices, normals and texture coordinates (slot 0 included), 56 bytes
+    # a triangle and 4 in its group's list; the names and materials are
+    # left out. The peak beyond them is the program and the reading.
+    awk -v rss="$(median glm $input 6)" '
+        /^vertices/ { v = $2; n = $4; t = $6; tri = $8 }
+        END {
+            bytes = 12 * (v + 1) + (n ? 12 * (n + 1) : 0) + (t ? 8 * (t + 1) : 0) + 60 * tri
+            printf "  glm records %.0f KB; peak RSS %.0f KB, records + %.0f KB\n", bytes / 1024, rss, rss - bytes / 1024
+        }' "$work/expected.glm.$input"
     [ -z "$base" ] || awk -v gw="$(median glm $input 3)" -v bw="$(median glm-base $input 3)" \
         -v gu="$(median glm $input 4)" -v bu="$(median glm-base $input 4)" \
         'BEGIN { printf "  glm-base/glm: wall %.2f, user CPU %.2f\n", bw / gw, bu / gu }'

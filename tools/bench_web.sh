@@ -3,13 +3,12 @@
 # (SwiftShader) against the desktop build under Mesa's software GL, both at
 # 880 x 660, in one run, interleaved, ROUNDS rounds (default 7).
 #
-# Both play stage 1's solution. The desktop game plays it at full speed
-# (--replay --fast, no sleep: one picture a frame); its pictures a second
-# are the frames between a run that stops at frame 79 (a checkpoint changed
-# by hand) and the whole run, which ends at frame 316, over the difference
-# of their times, so the start-up cancels out. The page plays it at its own
-# pace (79 frames a second) and draws one picture a display call; its
-# figure counts the calls from frame 79 to frame 310 (bench/web/page_fps.mjs).
+# Both play stage 1's solution at the game's pace (79 frames a second),
+# drawing the last frame due at each display call. The desktop's figure is
+# bench/tremorant_counted's, the game with a count of its pictures, from
+# its first display call to its exit at frame 316; the page's counts the
+# calls from frame 79 to frame 310 (bench/web/page_fps.mjs). Where either
+# draws 79 pictures a second, the figure says only that drawing keeps up.
 # Prints each round, then medians with the lowest and highest, and the load.
 #   tools/bench_web.sh [ROUNDS]
 set -e
@@ -17,8 +16,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-7}
 "$top/tools/deps.sh" play test web
 "$top/tools/web.sh" > /dev/null
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build "$top/build" --target tremorant -j"$(nproc)" > /dev/null
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON > /dev/null
+cmake --build "$top/build" --target tremorant_counted -j"$(nproc)" > /dev/null
 [ -d "$top/tests/web/node_modules" ] || (cd "$top/tests/web" && npm ci --no-audit --no-fund > /dev/null)
 work=$(mktemp -d)
 server=""
@@ -33,16 +32,9 @@ if [ -z "${DISPLAY:-}" ]; then
     server=$xserver_pid
 fi
 export ALSOFT_DRIVERS=null
-sed 's/^check 79 .*/check 79 00000000/' "$top/data/solution1.replay" > "$work/stops-at-79.replay"
-
-now() { date +%s.%N; }
-desktop_run() {
-    (cd "$top/data" && "$top/build/tremorant" --replay "$1" --fast --mute > /dev/null 2>&1) || true
-}
 desktop_fps() {
-    a=$(now); desktop_run "$work/stops-at-79.replay"; b=$(now)
-    desktop_run solution1.replay; c=$(now)
-    echo "$a $b $c" | awk '{ printf "%.2f\n", (316 - 79) / (($3 - $2) - ($2 - $1)) }'
+    (cd "$top/data" && "$top/build/bench/tremorant_counted" --replay solution1.replay --mute \
+        -geometry 880x660+0+0 2>&1 > /dev/null) | awk '/^pace: / { printf "%.2f\n", $4 / $7 }'
 }
 page_fps() {
     node "$top/bench/web/page_fps.mjs" "$top/build-web" 79 310 | awk '{ print $4 }'

@@ -11,7 +11,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # (fuzz/null_gl.cpp), and the other readers make none.
 seconds=${1:-30}
 [ $# -gt 0 ] && shift
-targets=${*:-"bitmap stagemap tga ppm obj replay"}
+targets=${*:-"bitmap stagemap tga ppm obj replay stagefile"}
 build="$top/build-fuzz"
 
 CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREMORANT_FUZZ=ON > /dev/null
@@ -33,10 +33,11 @@ fuzz_target() {
     [ -d "$top/fuzz/regressions/$t" ] && set -- "$@" "$top/fuzz/regressions/$t"
     [ -f "$top/fuzz/$t.dict" ] && set -- -dict="$top/fuzz/$t.dict" "$@"
     # The game's own files for the image and stage-map readers (not for the
-    # replay reader, whose seeds hold solutions, nor for the model reader:
-    # the images would only make their inputs large and slow).
+    # replay and stage file readers, whose seeds hold solutions and stage
+    # sources, nor for the model reader: the images would only make their
+    # inputs large and slow).
     case $t in
-    replay | obj) ;;
+    replay | obj | stagefile) ;;
     *) set -- "$@" "$top/data" ;;
     esac
     # The model reader's inputs stay small, where an execution takes a tenth

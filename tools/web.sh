@@ -21,7 +21,7 @@ emcmake cmake -S "$top" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OF
 cmake --build "$tree" --target tremorant -j"$(nproc)"
 rm -rf "$page"
 mkdir -p "$page"
-for f in index.html index.js index.wasm index.data; do
+for f in index.html index.js index.wasm index.data prover.js prover.wasm editor.js prover_worker.js; do
     cp "$tree/$f" "$page/$f"
 done
 echo "The page is in $page ($(du -ck "$page"/* | tail -1 | cut -f1) KB)."

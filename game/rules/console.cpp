@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+bool consoleSilent = false;
+
 namespace {
 
 bool lineOpen = false;
@@ -11,6 +13,8 @@ bool lineOpen = false;
 
 void consoleWrite(const char *text)
 {
+    if (consoleSilent)
+        return;
     size_t n = strlen(text);
     if (n > 0)
         lineOpen = text[n - 1] != '\n';

@@ -3,6 +3,10 @@
 #ifndef TREMORANT_CONSOLE_H
 #define TREMORANT_CONSOLE_H
 
+// While true, nothing is written: the autoplayer's search plays stage after
+// stage, and says what it found in a line of its own.
+extern bool consoleSilent;
+
 // Writes text to standard output and flushes it.
 void consoleWrite(const char *text);
 

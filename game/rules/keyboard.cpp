@@ -1,14 +1,11 @@
 #include "keyboard.h"
 
-#include <cstdlib>
-
 #include "holds.h"
-#include "replay.h"
 #include "state.h"
 
 // The toolkit's codes of the arrow keys.
 enum { KEY_LEFT_ARROW = 100, KEY_UP_ARROW = 101, KEY_RIGHT_ARROW = 102, KEY_DOWN_ARROW = 103 };
-enum { KEY_ENTER = 13, KEY_ESCAPE = 27 };
+enum { KEY_ENTER = 13 };
 
 // The flag of a character key, or KEY_FLAG_COUNT for unlisted keys, capital
 // letters among them, which are ignored.
@@ -59,11 +56,10 @@ void onKeyDown(unsigned char key, int, int)
 
 // A letter let go while Shift is held is released as its capital: it still
 // releases the lower-case key, or the player would walk on after letting go.
-// Capital presses stay ignored, so Caps Lock does not play.
+// Capital presses stay ignored, so Caps Lock does not play. Esc, which ends
+// the program, is the window's business (quitGame, replay.h).
 void onKeyUp(unsigned char key, int, int)
 {
-    if (key == KEY_ESCAPE)
-        exit(replayQuit());
     if (key >= 'A' && key <= 'Z')
         key = (unsigned char)(key - 'A' + 'a');
     setCharacterKey(key, false);

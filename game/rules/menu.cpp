@@ -41,9 +41,12 @@ static void updateVerticalKeys(int entry)
         moveHighlight(entry, entry + 1);
 }
 
+// The player's own stage is the only one on offer.
 static void updateStageEntry()
 {
     updateVerticalKeys(MENU_STAGE);
+    if (gameStage == OWN_STAGE)
+        return;
     if (leftPressed && gameStage > 1)
         gameStage = gameStage - 1;
     if (rightPressed && gameStage <= 8)

@@ -15,6 +15,8 @@ bool optionFullscreen = false;
 const char *optionRecordFile = nullptr;
 const char *optionReplayFile = nullptr;
 const char *optionReplayName = nullptr;
+const char *optionStageFile = nullptr;
+const char *optionProveFile = nullptr;
 bool optionFast = false;
 bool optionMute = false;
 int optionVolume = -1;
@@ -31,8 +33,15 @@ static const char usageText[] =
     "  --replay FILE    play back the run in FILE, then exit\n"
     "                   (status 0: as recorded, 3: the play diverged,\n"
     "                   4: stopped by Esc)\n"
-    "  --fast           with --replay: play back without pausing between frames,\n"
-    "                   silent unless --volume or --music is given\n"
+    "  --stage FILE     play the stage drawn in FILE (see 'Stage files' below);\n"
+    "                   PLAY on the menu starts it, and again after a loss\n"
+    "  --prove FILE     look for a win of the stage in FILE with the autoplayer,\n"
+    "                   without a window; with --record OUT the winning run goes\n"
+    "                   to OUT, which --replay plays without FILE (status 0: won,\n"
+    "                   5: no win within the bound it prints, 2: a bad file)\n"
+    "  --fast           with --replay: play back as fast as the rules go, drawing\n"
+    "                   30 pictures a second, silent unless --volume or --music\n"
+    "                   is given\n"
     "  --mute           start with all sound off (m turns it on and off)\n"
     "  --volume PERCENT the level of all sound, 0 to 100 (default 100)\n"
     "  --music PERCENT  the level of the music within it, 0 to 100 (default 100)\n"
@@ -56,8 +65,22 @@ static const char usageText[] =
     "  m                  sound off/on\n"
     "  Enter              choose PLAY or EXIT on the menu\n"
     "  Esc                quit\n"
+    "The menu's game speed 3, 2 or 1 plays 79, 57 or 44 frames a second; at 79 a\n"
+    "timer second lasts a second. The game keeps that pace on every machine.\n"
     "A gamepad plays as well: the D-pad or left stick as the arrows, A as space\n"
-    "and Enter, X as r, Y as v, the shoulders as z and x, Start as Enter.\n";
+    "and Enter, X as r, Y as v, the shoulders as z and x, Start as Enter.\n"
+    "\n"
+    "Stage files:\n"
+    "  tremorant-stage 1          the first line, always\n"
+    "  title First cut            optional, at most 60 characters\n"
+    "  author Ana                 optional, at most 60 characters\n"
+    "  ~~~~~~~~~~~~~~~~~~~~       then 20 rows of 20 cells, as seen from above:\n"
+    "  ~~........~~~.....~~       ~ water, . grass, # box, P the plum's start,\n"
+    "  ~~.......P.O#..E..~~       E a quince's start, O a hole to fire from,\n"
+    "  ...                        X a crack\n"
+    "  A stage has water all round, one P, one to four E, a hole beside grass,\n"
+    "  and its grass in one piece. The game's web page has an editor that draws\n"
+    "  stage files, proves them and shares them, with their proof, in a link.\n";
 
 static int badOption(const char *what, const char *option)
 {
@@ -135,6 +158,9 @@ int parseOptions(int *argc, char **argv)
         else if (strcmp(arg, "--record") == 0) {
             if (!takeFile(*argc, argv, &i, &optionRecordFile))
                 return badOption("missing FILE after", arg);
+        } else if (strcmp(arg, "--stage") == 0 || strcmp(arg, "--prove") == 0) {
+            if (!takeFile(*argc, argv, &i, arg[2] == 's' ? &optionStageFile : &optionProveFile))
+                return badOption("missing FILE after", arg);
         } else if (strcmp(arg, "--replay") == 0) {
             if (!takeFile(*argc, argv, &i, &optionReplayFile))
                 return badOption("missing FILE after", arg);
@@ -147,6 +173,10 @@ int parseOptions(int *argc, char **argv)
         argv[kept++] = argv[i];
     if (optionRecordFile && optionReplayFile)
         return badOption("a run is either recorded or replayed, not both:", "--record --replay");
+    if (optionStageFile && optionReplayFile)
+        return badOption("a replay brings its own stages:", "--stage --replay");
+    if (optionProveFile && (optionStageFile || optionReplayFile || optionFullscreen))
+        return badOption("--prove plays no window; it takes only --record:", "--prove");
     if (optionFast && !optionReplayFile)
         return badOption("only a replay can go fast:", "--fast");
     argv[kept] = nullptr;
@@ -166,9 +196,11 @@ static const char *anchored(const char *file, std::string &store)
 
 void anchorOptionFiles()
 {
-    static std::string record, replay;
+    static std::string record, replay, stage, prove;
     optionRecordFile = anchored(optionRecordFile, record);
     optionReplayFile = anchored(optionReplayFile, replay);
+    optionStageFile = anchored(optionStageFile, stage);
+    optionProveFile = anchored(optionProveFile, prove);
 }
 
 // Reads a run of digits worth 0 to 32767 from *s; false when there is none

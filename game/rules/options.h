@@ -10,6 +10,10 @@ extern const char *optionRecordFile;
 extern const char *optionReplayFile;
 // --replay's FILE as the command line gave it, before anchorOptionFiles.
 extern const char *optionReplayName;
+// --stage FILE: the player's own stage, which PLAY starts; --prove FILE:
+// the stage file whose win the autoplayer looks for (no window opens).
+extern const char *optionStageFile;
+extern const char *optionProveFile;
 extern bool optionFast;
 extern bool optionMute;
 // Percentages from 0 to 100, or -1 when not given.

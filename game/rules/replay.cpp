@@ -164,6 +164,36 @@ bool findReplayFile()
     return false;
 }
 
+// The flag of each key bit, and its one-shot companion where it has one.
+bool *const heldFlags[] = {&upPressed, &downPressed, &leftPressed, &rightPressed, &running,
+                           &spacePressed, &vPressed, &zPressed, &xPressed};
+bool *const readyFlags[] = {nullptr, nullptr, &leftFlag, &rightFlag, nullptr, &spaceFlag, &vFlag, nullptr, nullptr};
+const unsigned KEY_COUNT = sizeof heldFlags / sizeof *heldFlags;
+
+unsigned flagBits(bool *const flags[KEY_COUNT])
+{
+    unsigned keys = 0;
+    for (unsigned bit = 0; bit < KEY_COUNT; bit++)
+        keys |= flags[bit] && *flags[bit] ? 1u << bit : 0u;
+    return keys;
+}
+
+void setFlagBits(bool *const flags[KEY_COUNT], unsigned keys)
+{
+    for (unsigned bit = 0; bit < KEY_COUNT; bit++)
+        if (flags[bit])
+            *flags[bit] = (keys >> bit & 1u) != 0;
+}
+
+void hashBytes(uint32_t *sum, const void *data, size_t size)
+{
+    const unsigned char *p = (const unsigned char *)data;
+    for (size_t n = 0; n < size; n++) {
+        *sum ^= p[n];
+        *sum *= 16777619u;
+    }
+}
+
 } // namespace
 
 bool replayOpenFiles()
@@ -177,6 +207,8 @@ bool replayOpenFiles()
             return false;
         }
         mode = MODE_PLAYING;
+        if (playback.hasIsland)
+            ownStage = playback.island;
     }
     if (optionRecordFile) {
         recordFile = fopen(optionRecordFile, "wb");
@@ -194,19 +226,19 @@ unsigned replaySeed(unsigned clockSeed)
     if (mode == MODE_PLAYING)
         return playback.seed;
     if (mode == MODE_RECORDING) {
-        recordStart(clockSeed);
+        recordStart(clockSeed, gameStage == OWN_STAGE ? &ownStage : nullptr);
         writeRecordText();
     }
     return clockSeed;
 }
 
-void recordStart(unsigned seed)
+void recordStart(unsigned seed, const StageFile *island)
 {
     mode = MODE_RECORDING;
     inStage = false;
     finishedStages = 0;
     recordText.clear();
-    writeReplayHeader(&recordText, seed);
+    writeReplayHeader(&recordText, seed, island);
 }
 
 int recordedStages()
@@ -267,7 +299,63 @@ int replayQuit()
     return mode == MODE_PLAYING ? 4 : 0;
 }
 
+void quitGame()
+{
+    exit(replayQuit());
+}
+
 bool replaySkipsSleep()
 {
     return mode == MODE_PLAYING && optionFast;
+}
+
+unsigned heldKeys()
+{
+    return flagBits(heldFlags);
+}
+
+void setHeldKeys(unsigned keys)
+{
+    setFlagBits(heldFlags, keys);
+}
+
+void startStageAsRecorded(const ReplayStage &stage)
+{
+    gameStage = stage.stage;
+    gameTime = stage.time;
+    gameTime1 = stage.time / 10;
+    gameTime2 = stage.time % 10;
+    gameSpeed = stage.speed;
+    stageInit();
+    onMenu = false;
+}
+
+unsigned readyKeys()
+{
+    return flagBits(readyFlags);
+}
+
+void setReadyKeys(unsigned keys)
+{
+    setFlagBits(readyFlags, keys);
+}
+
+uint32_t frameChecksum(uint32_t previous)
+{
+    uint32_t sum = previous ^ 2166136261u;
+    hashBytes(&sum, lowerGrid, sizeof lowerGrid);
+    hashBytes(&sum, upperGrid, sizeof upperGrid);
+    hashBytes(&sum, heightGrid, sizeof heightGrid);
+    hashBytes(&sum, speedGrid, sizeof speedGrid);
+    const float player[] = {posX, posY, posZ, roty, queueRoty, speedY};
+    hashBytes(&sum, player, sizeof player);
+    hashBytes(&sum, posXenemy, sizeof posXenemy);
+    hashBytes(&sum, posYenemy, sizeof posYenemy);
+    hashBytes(&sum, posZenemy, sizeof posZenemy);
+    hashBytes(&sum, rotYenemy, sizeof rotYenemy);
+    hashBytes(&sum, enemySide, sizeof enemySide);
+    hashBytes(&sum, enemyAlive, sizeof enemyAlive);
+    const int clock[] = {timer, m, countDown, enemiesAlive, fellWater, countingDown};
+    hashBytes(&sum, clock, sizeof clock);
+    return sum;
 }

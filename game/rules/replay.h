@@ -1,9 +1,13 @@
-// Recording a run and playing one back, frame by frame (the file format is
-// replay_file.h).
+// Recording a run and playing one back, frame by frame: the keys' flags,
+// the stage starts and the checksums of the frames (the file format is
+// replay_file.h, which only reads and writes text).
 #ifndef TREMORANT_REPLAY_H
 #define TREMORANT_REPLAY_H
 
+#include <cstdint>
 #include <string>
+
+#include "replay_file.h"
 
 // Before the window opens: reads and checks the file of --replay, or creates
 // the file of --record. Prints one line on the error stream and returns
@@ -36,11 +40,30 @@ int replayQuit();
 // The frame's sleep is skipped under --replay with --fast.
 bool replaySkipsSleep();
 
-// Recording into memory alone, for the data tool: starts a run with the
-// seed; recordedStages counts the stages finished since, and recordTake
-// hands over the text not yet taken (header first).
-void recordStart(unsigned seed);
+// Ends the program as Esc does: with replayQuit's status.
+[[noreturn]] void quitGame();
+
+// Recording into memory alone, for the autoplayer's proofs: starts a run
+// with the seed (on the player's own island where one is given);
+// recordedStages counts the stages finished since, and recordTake hands
+// over the text not yet taken (header first).
+void recordStart(unsigned seed, const StageFile *island);
 int recordedStages();
 std::string recordTake();
+
+// The play key flags as bits, and their one-shot companions (only the
+// left, right, crack and camera bits have one).
+unsigned heldKeys();
+void setHeldKeys(unsigned keys);
+unsigned readyKeys();
+void setReadyKeys(unsigned keys);
+
+// Starts a stage with a recorded stage's settings, as PLAY on the menu
+// would have; the menu is left.
+void startStageAsRecorded(const ReplayStage &stage);
+
+// Folds the state of the island, the player and the enemies after a frame
+// into the running checksum.
+uint32_t frameChecksum(uint32_t previous);
 
 #endif

@@ -1,12 +1,11 @@
 #include "replay_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
-#include "stage.h"
-#include "state.h"
 
 namespace {
 
@@ -131,6 +130,7 @@ bool readSum(const Line &line, size_t w, uint32_t *sum)
 struct StageReader {
     Reader &in;
     ReplayStage &stage;
+    bool island; // the file holds its own island
     int lastFrame = 0; // the frame of the last keys or check line
 
     bool fail(const Line &line, const std::string &what) { return in.fail(line.number, what); }
@@ -185,8 +185,13 @@ struct StageReader {
         if (!line.is(2, "time") || !line.is(4, "speed") || !line.is(6, "ready"))
             return fail(line, "the stage line reads 'stage S time T speed P ready KEYS'");
         unsigned long number, seconds, speed;
-        if (!readNumber(line, 1, 1000, &number) || number < 1 || number > 9)
+        if (island) {
+            if (!line.is(1, "0"))
+                return fail(line, "stage '" + line.text(1) + "': every stage of this file is 0, its own island");
+            number = 0;
+        } else if (!readNumber(line, 1, 1000, &number) || number < 1 || number > 9) {
             return fail(line, "stage '" + line.text(1) + "' is outside 1-9");
+        }
         if (!readNumber(line, 3, 1000, &seconds) || (seconds != 30 && seconds != 45 && seconds != 60))
             return fail(line, "time '" + line.text(3) + "' is not 30, 45 or 60");
         if (!readNumber(line, 5, 1000, &speed) || speed < 1 || speed > 3)
@@ -272,34 +277,51 @@ struct StageReader {
     }
 };
 
+// The island that follows the seed line of a version 3 file.
+bool readIsland(Reader &in, Replay *replay)
+{
+    StageFault fault;
+    size_t used = 0;
+    if (!parseStageText(in.at, (size_t)(in.end - in.at), in.lineNumber + 1, &replay->island, &fault, &used)) {
+        std::string where = fault.column > 0 ? "column " + std::to_string(fault.column) + ": " : "";
+        return in.fail(fault.line, "the island: " + where + fault.what);
+    }
+    in.lineNumber += (int)std::count(in.at, in.at + used, '\n');
+    in.at += used;
+    replay->hasIsland = true;
+    return true;
+}
+
 bool readHead(Reader &in, Replay *replay)
 {
     Line line;
     if (!in.next(&line))
         return in.error->empty() ? in.fail(1, "the file is empty") : false;
+    const std::string versions =
+        std::to_string(REPLAY_VERSION) + " or " + std::to_string(REPLAY_ISLAND_VERSION);
     if (!line.is(0, "tremorant-replay") || line.words != 2)
-        return in.fail(1, "not a replay file (it must begin with 'tremorant-replay " +
-                              std::to_string(REPLAY_VERSION) + "')");
+        return in.fail(1, "not a replay file (it must begin with 'tremorant-replay " + versions + "')");
     if (line.is(1, "1"))
         return in.fail(1, "format version 1 was recorded with the C library's random generator, which differs "
-                          "between systems, and cannot be replayed; this game reads version " +
-                              std::to_string(REPLAY_VERSION));
-    if (!line.is(1, std::to_string(REPLAY_VERSION).c_str()))
-        return in.fail(1, "format version '" + line.text(1) + "'; this game reads version " +
-                              std::to_string(REPLAY_VERSION));
+                          "between systems, and cannot be replayed; this game reads versions " +
+                              versions);
+    const bool island = line.is(1, std::to_string(REPLAY_ISLAND_VERSION).c_str());
+    if (!island && !line.is(1, std::to_string(REPLAY_VERSION).c_str()))
+        return in.fail(1, "format version '" + line.text(1) + "'; this game reads versions " + versions);
     if (!in.next(&line))
         return in.error->empty() ? in.fail(2, "the seed line is missing") : false;
     unsigned long seed;
     if (!line.is(0, "seed") || line.words != 2 || !readNumber(line, 1, 4294967295ul, &seed))
         return in.fail(2, "the second line reads 'seed N', N from 0 to 4294967295");
     replay->seed = (unsigned)seed;
-    return true;
+    replay->hasIsland = false;
+    return !island || readIsland(in, replay);
 }
 
 // A won stage below 9 goes straight on to the next one with the same settings.
 bool follows(const ReplayStage &before, const ReplayStage &after)
 {
-    return !before.won || before.stage == 9 ||
+    return !before.won || before.stage == 9 || before.stage == 0 ||
            (after.stage == before.stage + 1 && after.time == before.time && after.speed == before.speed);
 }
 
@@ -319,15 +341,6 @@ void appendSum(std::string *text, uint32_t sum)
     text->append(hex);
 }
 
-void hashBytes(uint32_t *sum, const void *data, size_t size)
-{
-    const unsigned char *p = (const unsigned char *)data;
-    for (size_t n = 0; n < size; n++) {
-        *sum ^= p[n];
-        *sum *= 16777619u;
-    }
-}
-
 } // namespace
 
 bool parseReplay(const char *text, size_t size, Replay *replay, std::string *error)
@@ -340,7 +353,7 @@ bool parseReplay(const char *text, size_t size, Replay *replay, std::string *err
     Line line;
     while (in.next(&line)) {
         replay->stages.emplace_back();
-        StageReader stage{in, replay->stages.back()};
+        StageReader stage{in, replay->stages.back(), replay->hasIsland};
         if (!stage.header(line))
             return false;
         size_t n = replay->stages.size();
@@ -404,15 +417,18 @@ bool loadReplay(const char *path, Replay *replay, std::string *error)
     return parseReplay(text.data(), used, replay, error);
 }
 
-void writeReplayHeader(std::string *text, unsigned seed)
+void writeReplayHeader(std::string *text, unsigned seed, const StageFile *island)
 {
-    text->append("tremorant-replay " + std::to_string(REPLAY_VERSION) + "\nseed " + std::to_string(seed) + "\n");
+    text->append("tremorant-replay " + std::to_string(island ? REPLAY_ISLAND_VERSION : REPLAY_VERSION) +
+                 "\nseed " + std::to_string(seed) + "\n");
+    if (island)
+        text->append(stageFileText(*island));
 }
 
 std::string replayText(const Replay &replay)
 {
     std::string text;
-    writeReplayHeader(&text, replay.seed);
+    writeReplayHeader(&text, replay.seed, replay.hasIsland ? &replay.island : nullptr);
     for (const ReplayStage &stage : replay.stages)
         writeReplayStage(&text, stage);
     return text;
@@ -441,76 +457,4 @@ void writeReplayStage(std::string *text, const ReplayStage &stage)
     text->append("end " + std::to_string(stage.frames) + (stage.won ? " won " : " lost "));
     appendSum(text, stage.sum);
     text->push_back('\n');
-}
-
-// The flag of each key bit, and its one-shot companion where it has one.
-static bool *const heldFlags[] = {&upPressed, &downPressed, &leftPressed, &rightPressed, &running,
-                                  &spacePressed, &vPressed, &zPressed, &xPressed};
-static bool *const readyFlags[] = {nullptr, nullptr, &leftFlag, &rightFlag, nullptr, &spaceFlag, &vFlag, nullptr, nullptr};
-static const unsigned KEY_COUNT = sizeof heldFlags / sizeof *heldFlags;
-
-static unsigned flagBits(bool *const flags[KEY_COUNT])
-{
-    unsigned keys = 0;
-    for (unsigned bit = 0; bit < KEY_COUNT; bit++)
-        keys |= flags[bit] && *flags[bit] ? 1u << bit : 0u;
-    return keys;
-}
-
-static void setFlagBits(bool *const flags[KEY_COUNT], unsigned keys)
-{
-    for (unsigned bit = 0; bit < KEY_COUNT; bit++)
-        if (flags[bit])
-            *flags[bit] = (keys >> bit & 1u) != 0;
-}
-
-unsigned heldKeys()
-{
-    return flagBits(heldFlags);
-}
-
-void setHeldKeys(unsigned keys)
-{
-    setFlagBits(heldFlags, keys);
-}
-
-void startStageAsRecorded(const ReplayStage &stage)
-{
-    gameStage = stage.stage;
-    gameTime = stage.time;
-    gameTime1 = stage.time / 10;
-    gameTime2 = stage.time % 10;
-    gameSpeed = stage.speed;
-    stageInit();
-    onMenu = false;
-}
-
-unsigned readyKeys()
-{
-    return flagBits(readyFlags);
-}
-
-void setReadyKeys(unsigned keys)
-{
-    setFlagBits(readyFlags, keys);
-}
-
-uint32_t frameChecksum(uint32_t previous)
-{
-    uint32_t sum = previous ^ 2166136261u;
-    hashBytes(&sum, lowerGrid, sizeof lowerGrid);
-    hashBytes(&sum, upperGrid, sizeof upperGrid);
-    hashBytes(&sum, heightGrid, sizeof heightGrid);
-    hashBytes(&sum, speedGrid, sizeof speedGrid);
-    const float player[] = {posX, posY, posZ, roty, queueRoty, speedY};
-    hashBytes(&sum, player, sizeof player);
-    hashBytes(&sum, posXenemy, sizeof posXenemy);
-    hashBytes(&sum, posYenemy, sizeof posYenemy);
-    hashBytes(&sum, posZenemy, sizeof posZenemy);
-    hashBytes(&sum, rotYenemy, sizeof rotYenemy);
-    hashBytes(&sum, enemySide, sizeof enemySide);
-    hashBytes(&sum, enemyAlive, sizeof enemyAlive);
-    const int clock[] = {timer, m, countDown, enemiesAlive, fellWater, countingDown};
-    hashBytes(&sum, clock, sizeof clock);
-    return sum;
 }

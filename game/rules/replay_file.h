@@ -1,9 +1,9 @@
-// Replay files: a run kept as text, and the checksum that proves a replayed
-// run plays the same. A run is fixed by the seed of the random generator,
-// the menu settings of each stage and the keys held in each frame, so that
-// is all a file holds, with checkpoints to compare against. The generator is
-// the game's own (random.h) and the arithmetic is the same on every system,
-// so a file recorded on one plays the same on another. Version 1 used the C
+// Replay files: a run kept as text. A run is fixed by the seed of the random
+// generator, the island and menu settings of each stage and the keys held
+// in each frame, so that is all a file holds, with checksums to compare
+// against (replay.h computes and compares them). The generator is the
+// game's own (random.h) and the arithmetic is the same on every system, so
+// a file recorded on one plays the same on another. Version 1 used the C
 // library's rand(), whose sequence differs between systems; it is refused.
 //
 //   tremorant-replay 2
@@ -25,6 +25,11 @@
 // frames, every 79 frames. "end N won|lost SUM": the stage ended after N
 // frames with that outcome and checksum. Each checksum covers every frame of
 // the stage so far, so a run that strays differs at the next checkpoint.
+//
+// Version 3 holds the player's own island, so that it plays without the
+// stage file: the whole stage file (stagefile.h) follows the seed line, and
+// every stage is stage 0, that island. A run of the numbered stages is
+// still written as version 2, which every game since version 2 reads.
 #ifndef TREMORANT_REPLAY_FILE_H
 #define TREMORANT_REPLAY_FILE_H
 
@@ -33,8 +38,11 @@
 #include <string>
 #include <vector>
 
+#include "stagefile.h"
+
 enum {
     REPLAY_VERSION = 2,
+    REPLAY_ISLAND_VERSION = 3, // with an island of its own
     REPLAY_CHECK_FRAMES = 79,
     // A stage lasts at most 60 timer seconds and the countdown, about 5000
     // frames; a file this large holds hundreds of stages of key mashing.
@@ -60,7 +68,8 @@ struct ReplayKeys {
 };
 
 struct ReplayStage {
-    int stage = 1, time = 30, speed = 3;
+    int stage = 1; // 1..9, or 0 for the replay's own island
+    int time = 30, speed = 3;
     unsigned ready = 0; // KEY_LEFT, KEY_RIGHT, KEY_CRACK, KEY_CAMERA
     std::vector<ReplayKeys> keys;
     std::vector<uint32_t> checks; // after 79, 158, ... frames
@@ -71,6 +80,8 @@ struct ReplayStage {
 
 struct Replay {
     unsigned seed = 0;
+    bool hasIsland = false; // version 3: island is where every stage is played
+    StageFile island;
     std::vector<ReplayStage> stages;
 };
 
@@ -80,25 +91,10 @@ bool parseReplay(const char *text, size_t size, Replay *replay, std::string *err
 // Reads the file at path, refusing one larger than REPLAY_MAX_BYTES unread.
 bool loadReplay(const char *path, Replay *replay, std::string *error);
 
-// The text of a file's first two lines, of one finished stage, and of a
-// whole replay.
-void writeReplayHeader(std::string *text, unsigned seed);
+// The text of a file's head (version, seed and the island, if any), of one
+// finished stage, and of a whole replay.
+void writeReplayHeader(std::string *text, unsigned seed, const StageFile *island);
 void writeReplayStage(std::string *text, const ReplayStage &stage);
 std::string replayText(const Replay &replay);
-
-// The play key flags as bits, and their one-shot companions (only the
-// left, right, crack and camera bits have one).
-unsigned heldKeys();
-void setHeldKeys(unsigned keys);
-unsigned readyKeys();
-void setReadyKeys(unsigned keys);
-
-// Starts a stage with a recorded stage's settings, as PLAY on the menu
-// would have; the menu is left.
-void startStageAsRecorded(const ReplayStage &stage);
-
-// Folds the state of the island, the player and the enemies after a frame
-// into the running checksum.
-uint32_t frameChecksum(uint32_t previous);
 
 #endif

@@ -1,7 +1,11 @@
 #include "stage.h"
 
+#include <cstdio>
+#include <string>
+
 #include "camera.h"
 #include "collapse.h"
+#include "console.h"
 #include "cracker.h"
 #include "enemies.h"
 #include "events.h"
@@ -9,11 +13,29 @@
 #include "stagemap.h"
 #include "state.h"
 
+StageFile ownStage;
+
+bool openOwnStage(const char *path)
+{
+    std::string error;
+    if (!loadStageFile(path, &ownStage, &error)) {
+        fprintf(stderr, "tremorant: %.400s\n", error.c_str());
+        return false;
+    }
+    gameStage = OWN_STAGE;
+    return true;
+}
+
 void stageInit()
 {
     cleanTheHouse();
-    initLowerGrid(gameStage);
-    initUpperGrid(gameStage);
+    if (gameStage == OWN_STAGE) {
+        initGridsFromStage(ownStage);
+        consoleProgress("YOUR STAGE");
+    } else {
+        initLowerGrid(gameStage);
+        initUpperGrid(gameStage);
+    }
     setEnemyStartingPosition();
     setSelfStartingPosition();
     timer = gameTime;
@@ -152,10 +174,18 @@ static void releasePlayKeys()
     vFlag = false;
 }
 
+// No stage follows the ninth or the player's own.
+static bool lastStage()
+{
+    return gameStage == 9 || gameStage == OWN_STAGE;
+}
+
 static void postOutcome()
 {
-    int kind = !wonStage ? EVENT_GAME_OVER : gameStage == 9 ? EVENT_VICTORY : EVENT_STAGE_CLEAR;
+    int kind = !wonStage ? EVENT_GAME_OVER : lastStage() ? EVENT_VICTORY : EVENT_STAGE_CLEAR;
     eventPostAtPlayer(kind);
+    if (gameStage == OWN_STAGE)
+        consoleWrite(wonStage ? "\n\nYOUR STAGE IS WON" : "\n\nYOUR STAGE IS LOST: PLAY ON THE MENU TRIES IT AGAIN");
 }
 
 void gameEnded()
@@ -172,7 +202,7 @@ void gameEnded()
             eventPostAtPlayer(EVENT_COUNTDOWN, countDown);
     }
     if (countDown == 0) {
-        if (!wonStage || gameStage == 9) {
+        if (!wonStage || lastStage()) {
             onMenu = true;
             eventPost(EVENT_MENU_RETURN, 0, 0, 0);
         } else {

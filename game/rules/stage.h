@@ -3,6 +3,19 @@
 #ifndef TREMORANT_STAGE_H
 #define TREMORANT_STAGE_H
 
+#include "stagefile.h"
+
+// gameStage while the player's own stage is played (--stage, --prove, or a
+// replay that holds its island): the island is ownStage, not a stage's maps.
+// Won or lost, it returns to the menu, where PLAY tries it again.
+#define OWN_STAGE 0
+extern StageFile ownStage;
+
+// Reads the stage file of --stage into ownStage and makes it the stage
+// that PLAY starts. Prints one line on the error stream and returns false
+// when the file cannot be read or is no playable stage.
+bool openOwnStage(const char *path);
+
 // Play frames in one second of the stage timer and of the countdown.
 #define FRAMES_PER_SECOND 79
 

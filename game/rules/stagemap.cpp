@@ -128,6 +128,31 @@ void initUpperGrid(int g)
     consoleProgress("MAPA SUPERIOR");
 }
 
+static int objectOfCell(char cell)
+{
+    switch (cell) {
+    case 'P': return OBJECT_PLAYER_START;
+    case '#': return OBJECT_OBSTACLE;
+    case 'X': return OBJECT_CRACK_MARK;
+    case 'O': return OBJECT_HOLE_MARK;
+    case 'E': return OBJECT_ENEMY_START;
+    default: return OBJECT_EMPTY;
+    }
+}
+
+void initGridsFromStage(const StageFile &stage)
+{
+    for (i = 0; i < GRID_SIZE; i++) {
+        for (j = 0; j < GRID_SIZE; j++) {
+            if (stage.cell[i][j] == '~')
+                continue;
+            lowerGrid[i][j] = GROUND_GRASS;
+            upperGrid[i][j] = objectOfCell(stage.cell[i][j]);
+        }
+    }
+    groundFromMarks();
+}
+
 // The enemy tables hold four enemies: enemy start cells beyond the fourth
 // (in row-by-row order) keep their code but place no enemy.
 void setEnemyStartingPosition()

@@ -126,19 +126,19 @@ static void runFrame(bool drawn)
     replayFrameEnd();
 }
 
-// A display call with no frame due draws nothing: the window keeps its
-// last picture, and a queued turn waits for the frame that draws it.
+// A display call runs the frames its pace makes due and draws the last.
+// With none due it draws nothing: the window keeps its last picture.
 void mainRender()
 {
-    int due = paceFramesDue();
-    if (due > 0) {
-        for (; due > 1; due--)
-            runFrame(false);
+    paceCallBegins();
+    while (paceRunsUndrawnFrame())
+        runFrame(false);
+    if (paceDrawsFrame()) {
         runFrame(true);
         glFlush();
     }
     glutPostRedisplay();
-    paceFrameEnd();
+    paceCallEnds();
 }
 
 void onWindowReshape(int x, int y)

@@ -11,7 +11,9 @@
 #include "keyboard.h"
 #include "options.h"
 #include "platform.h"
+#include "prove.h"
 #include "replay.h"
+#include "stage.h"
 #include "state.h"
 
 // In full screen the window is made at the screen's size in its corner: where
@@ -43,6 +45,15 @@ static void onKeyDownOrSound(unsigned char key, int x, int y)
         onKeyDown(key, x, y);
 }
 
+// Esc ends the game on release, after the recording or the replay has had
+// its say.
+static void onKeyUpOrQuit(unsigned char key, int x, int y)
+{
+    if (key == 27)
+        quitGame();
+    onKeyUp(key, x, y);
+}
+
 int main(int argc, char **argv)
 {
     platformAttachConsole();
@@ -51,10 +62,13 @@ int main(int argc, char **argv)
     if (status != OPTIONS_PLAY)
         return platformEndStartup(status);
     anchorOptionFiles();
+    // Proving needs neither the window nor the data folder.
+    if (optionProveFile)
+        return platformEndStartup(proveStageFile(optionProveFile, optionRecordFile));
     if (!enterDataFolder(platformExecutablePath(), builtInDataPlaces))
         return platformEndStartup(1);
     // A bare FILE name may name one of the data folder's replays.
-    if (!replayOpenFiles())
+    if ((optionStageFile && !openOwnStage(optionStageFile)) || !replayOpenFiles())
         return platformEndStartup(2);
     platformEndStartup(0);
     // The toolkit takes its own options out of argv.
@@ -77,7 +91,7 @@ int main(int argc, char **argv)
     glutSpecialFunc(specialInputDown);
     glutSpecialUpFunc(specialInputUp);
     glutKeyboardFunc(onKeyDownOrSound);
-    glutKeyboardUpFunc(onKeyUp);
+    glutKeyboardUpFunc(onKeyUpOrQuit);
     gamepadOpen();
     mainInit();
     audioStart();

@@ -2,6 +2,7 @@
 #include <GL/glut.h>
 
 #include "menu.h"
+#include "stage.h"
 #include "state.h"
 #include "text.h"
 
@@ -38,7 +39,11 @@ void renderMenuText()
 
     entryColour(MENU_STAGE);
     drawTextAt(w / 2 - 100, h - h / 7 - 190, menuGameStage, 14);
-    drawDigit(gameStage);
+    // The player's own stage has no number.
+    if (gameStage == OWN_STAGE)
+        drawCharacter('*');
+    else
+        drawDigit(gameStage);
     drawCharacter('>');
 
     entryColour(MENU_TIME);

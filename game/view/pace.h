@@ -1,14 +1,17 @@
-// What paces the frames: one file per kind of main loop. On the desktop
-// every display call is one frame followed by the frame's sleep; in a
-// browser, which calls at the display's own rate, each call runs the
-// frames that the time since the start calls for.
+// What paces the frames of the display calls. Each program links one pace:
+// the game's counts its frames from a monotonic clock (pace_clock.cpp, with
+// the desktop's pace_desktop.cpp or the page's pace_web.cpp); programs that
+// step the game themselves, a frame a call, link pace_stepped.cpp.
+//
+// A display call runs paceCallBegins, then a frame without drawing as long
+// as paceRunsUndrawnFrame says so, then a drawn frame if paceDrawsFrame
+// says so, and ends with paceCallEnds once the next call was requested.
 #ifndef TREMORANT_PACE_H
 #define TREMORANT_PACE_H
 
-// How many frames this display call runs; all but the last are not drawn.
-int paceFramesDue();
-
-// Called last in every display call, after the next one was requested.
-void paceFrameEnd();
+void paceCallBegins();
+bool paceRunsUndrawnFrame();
+bool paceDrawsFrame();
+void paceCallEnds();
 
 #endif

@@ -1,18 +1,20 @@
-// The desktop's pace: one frame a display call, then the frame's sleep of
-// fpsSpeed milliseconds, skipped when a recording plays back at full speed.
-#include "pace.h"
+// The desktop's side of the clock's pace: the toolkit calls the display
+// function again at once, so the call sleeps until the next frame is due.
+#include "pace_clock.h"
 
 #include "platform.h"
-#include "replay.h"
-#include "state.h"
 
-int paceFramesDue()
+// Nothing holds the desktop's game.
+long long paceSystemHoldFrame()
 {
-    return 1;
+    return -1;
 }
 
-void paceFrameEnd()
+void paceSystemFramesRan(long long)
 {
-    if (!replaySkipsSleep())
-        platformSleep(fpsSpeed);
+}
+
+void paceSystemWaitUntil(double when)
+{
+    platformSleepUntil(when);
 }

@@ -185,9 +185,10 @@ TEST_F(GameE2E, LetterReleasedWithShiftHeldStopsTheWalk)
     screen.release(XK_Shift_L);
     EXPECT_FALSE(waitFor(menuShown, 12.0)) << "the plum walked on into the water";
 
-    screen.tap(w, XK_w, 3000);
-    // Generous: on a busy machine the countdown alone may take many seconds.
-    EXPECT_TRUE(waitFor(menuShown, 60.0)) << "walking into the water did not lose the stage";
+    // A second of walking takes the plum four units, past the half cell to
+    // the water; the countdown lasts three seconds of the clock.
+    screen.tap(w, XK_w, 1000);
+    EXPECT_TRUE(waitFor(menuShown, 15.0)) << "walking into the water did not lose the stage";
 }
 
 // With --fullscreen the window covers the screen, and the menu, the main

@@ -14,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "desktop_suite.h"
 #include "files.h"
 #include "island.h"
 #include "replay_file.h"
@@ -27,8 +28,9 @@ const char *const TITLE = "TREMORANT II: Plums and Quinces";
 const std::string DATA = std::string(PROJECT_SOURCE_DIR_PATH) + "/data";
 // A small window: the frames are drawn all the same, with fewer pixels.
 const std::vector<std::string> SMALL_WINDOW = {"-geometry", "176x132+0+0"};
-// Generous: the machine running the tests may be busy.
-const double REPLAY_SECONDS = 600;
+// A replay at its pace lasts as long as its frames, whatever the machine's
+// load: the longest, solution 5, 29 seconds; a fast one less.
+const double REPLAY_SECONDS = 90;
 
 void writeText(const std::string &path, const std::string &text)
 {
@@ -77,10 +79,10 @@ TEST(ReplayFiles, BadOnesEndWithStatusTwoBeforeAnyWindow)
          at + "./solution3.replay: No such file or directory"},
         {"the folder above", {"--replay", ".."}, at + "..: a folder, not a replay file"},
         {"a wrong version", {"--replay", "version.replay"},
-         at + "version.replay: line 1: format version '7'; this game reads version 2"},
+         at + "version.replay: line 1: format version '7'; this game reads versions 2 or 3"},
         {"a recording of the first format", {"--replay", "old.replay"},
          at + "old.replay: line 1: format version 1 was recorded with the C library's random generator, which "
-              "differs between systems, and cannot be replayed; this game reads version 2"},
+              "differs between systems, and cannot be replayed; this game reads versions 2 or 3"},
         {"a truncated line", {"--replay", "truncated.replay"},
          at + "truncated.replay: line 5: the line is cut short (no line end)"},
         {"a stage outside 1-9", {"--replay", "stage.replay"}, at + "stage.replay: line 3: stage '12' is outside 1-9"},
@@ -107,22 +109,8 @@ TEST(ReplayFiles, BadOnesEndWithStatusTwoBeforeAnyWindow)
     }
 }
 
-// One connection for the whole suite: a virtual X server resets when its
-// last client leaves, and a test connecting during the reset would find no
-// display.
-class ReplayE2E : public ::testing::Test {
+class ReplayE2E : public DesktopSuite {
 protected:
-    static void SetUpTestSuite() { desktop = new Desktop; }
-    static void TearDownTestSuite()
-    {
-        delete desktop;
-        desktop = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!screen.display())
-            GTEST_SKIP() << "no X display";
-    }
     // Waits for the game's menu and starts stage 1 from it: the window, or
     // 0 when the menu or the stage does not come.
     Window startStageOne(Game &game)
@@ -136,12 +124,7 @@ protected:
         screen.release(XK_Return);
         return started ? w : 0;
     }
-    static Desktop *desktop;
-    Desktop &screen = *desktop;
-    TempDir dir;
 };
-
-Desktop *ReplayE2E::desktop = nullptr;
 
 TEST_F(ReplayE2E, EveryStageSolutionPlaysBackToItsWin)
 {

@@ -93,7 +93,7 @@ TEST_F(GlmTexture, FiltersWrappingAndAlignment)
     }
 }
 
-TEST_F(GlmTexture, FailedLoadsGiveAnEmptyTexture)
+TEST_F(GlmTexture, FailedLoadsMakeNoTexture)
 {
     writeBytes("sixteen.tga", tgaFile(2, 1, 1, 16, {1, 2}));
     writeBytes("sixteen_rle.tga", tgaFile(10, 1, 1, 16, {0, 1, 2}));
@@ -114,17 +114,23 @@ TEST_F(GlmTexture, FailedLoadsGiveAnEmptyTexture)
         SCOPED_TRACE(c.file);
         BoxRecorder::boxes().clear();
         GLfloat w = -1, h = -1;
+        GLuint bound;
+        glGenTextures(1, &bound);
+        glBindTexture(GL_TEXTURE_2D, bound);
         CaptureStdout();
         GLuint id = glmLoadTexture(c.file.c_str(), GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE, &w, &h);
         std::string printed = GetCapturedStdout();
         EXPECT_EQ(BoxRecorder::boxes(), c.boxes);
-        EXPECT_NE(id, 0u);
-        EXPECT_TRUE(glIsTexture(id));
-        EXPECT_EQ(levelWidth(), 0);
+        EXPECT_EQ(id, 0u);
+        // No texture was made: the one bound before is bound still.
+        GLint stillBound;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &stillBound);
+        EXPECT_EQ((GLuint)stillBound, bound);
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-        glDeleteTextures(1, &id);
+        glDeleteTextures(1, &bound);
+        // The decoder's type is reported on a line of its own.
+        EXPECT_EQ(printed, "glmLoadTexture(): unknown type 0x0\n");
         if (c.file == "sixteen.tga") {
-            EXPECT_EQ(printed, "glmLoadTexture(): unknown type 0x0");
             EXPECT_EQ(w, 1.0f); // the sizes the decoder had read
         }
     }
@@ -142,22 +148,24 @@ TEST_F(GlmTexture, RegistrySharesEqualKeysAndLooksBesideTheModel)
                                  "newmtl e\nmap_Kd wood.tga");
     writeFile("models/ball.obj", "mtllib ball.mtl\n");
     Model m(glmReadOBJ("models/ball.obj"));
-    ASSERT_EQ(m->numtextures, 4u);
-    EXPECT_STREQ(m->textures[0].name, "wood.tga\n");
-    EXPECT_STREQ(m->textures[1].name, "stone.tga\n");
-    EXPECT_STREQ(m->textures[2].name, "C:\\textures\\wood.tga\n");
-    EXPECT_STREQ(m->textures[3].name, "wood.tga"); // no line end: another key
+    ASSERT_EQ(m->numtextures, 3u);
+    EXPECT_STREQ(m->textures[0].name, "wood.tga");
+    EXPECT_STREQ(m->textures[1].name, "stone.tga");
+    EXPECT_STREQ(m->textures[2].name, "C:\\textures\\wood.tga");
     EXPECT_EQ(m->materials[1].IDTextura, 0u);
     EXPECT_EQ(m->materials[2].IDTextura, 0u);
     EXPECT_EQ(m->materials[3].IDTextura, 0u); // the second map_Kd wins; stone stays registered
     EXPECT_EQ(m->materials[4].IDTextura, 2u);
-    EXPECT_EQ(m->materials[5].IDTextura, 3u);
+    EXPECT_EQ(m->materials[5].IDTextura, 0u); // the last line, without a line end: the same key
     EXPECT_EQ(m->materials[0].IDTextura, 0xFFFFFFFFu);
     EXPECT_EQ(m->textures[0].width, 2.0f);
     EXPECT_EQ(m->textures[1].width, 4.0f);
     EXPECT_EQ(m->textures[1].height, 2.0f);
-    EXPECT_NE(m->textures[3].id, m->textures[0].id);
-    // The drive-absolute name is used as it stands; its entry stays.
+    EXPECT_NE(m->textures[0].id, 0u);
+    EXPECT_NE(m->textures[1].id, m->textures[0].id);
+    // The drive-absolute name is used as it stands; its entry stays, with
+    // no texture.
+    EXPECT_EQ(m->textures[2].id, 0u);
     EXPECT_EQ(BoxRecorder::boxes(),
               (std::vector<std::string>{"C:\\textures\\wood.tga|Could not open texture file",
                                         "ERROR|Nu am putut incarca o textura C:\\textures\\wood.tga!"}));
@@ -171,8 +179,8 @@ TEST_F(GlmTexture, RegistrySharesEqualKeysAndLooksBesideTheModel)
         EXPECT_FALSE(glIsTexture(id));
 }
 
-// A library written with CR LF line ends: the key keeps both, the file name
-// loses both. Textures of the registry repeat and are filtered through mipmaps.
+// A library written with CR LF line ends: the key and the file name lose
+// both. Textures of the registry repeat and are filtered through mipmaps.
 TEST_F(GlmTexture, RegistryTexturesOpenWithoutTheLineEndAndRepeatWithMipmaps)
 {
     writeBytes("wood.tga", tgaFile(2, 2, 2, 24, std::vector<unsigned char>(12, 9)));
@@ -180,7 +188,7 @@ TEST_F(GlmTexture, RegistryTexturesOpenWithoutTheLineEndAndRepeatWithMipmaps)
     writeFile("ball.obj", "mtllib ball.mtl\n");
     Model m(glmReadOBJ("ball.obj"));
     ASSERT_EQ(m->numtextures, 1u);
-    EXPECT_STREQ(m->textures[0].name, "wood.tga\r\n");
+    EXPECT_STREQ(m->textures[0].name, "wood.tga");
     EXPECT_EQ(BoxRecorder::boxes(), std::vector<std::string>{});
     EXPECT_EQ(m->textures[0].width, 2.0f);
     glBindTexture(GL_TEXTURE_2D, m->textures[0].id);

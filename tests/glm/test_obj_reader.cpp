@@ -103,6 +103,58 @@ TEST(ObjReader, FaceFormsAndFans)
     }
 }
 
+// Relative (negative) indices count back from the last element of their
+// kind read before the face: -1 is the last. They give the same triangles
+// as the absolute indices they stand for, in every face form, mixed with
+// absolute ones, in fans and over line ends.
+TEST(ObjReader, RelativeIndices)
+{
+    TempDir dir;
+    // After the pool: six vertices, nine texture coordinates, six normals.
+    const FaceCase cases[] = {
+        {"f -3 -2 -1", {{4, 5, 6}}, {{0, 0, 0}}, {{0, 0, 0}}},
+        {"f -6 -5 -4 -3", {{1, 2, 3}, {1, 3, 4}}, {{0, 0, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 0, 0}}},
+        {"f -3/-9 -2/-8 -1/-1", {{4, 5, 6}}, {{1, 2, 9}}, {{0, 0, 0}}},
+        {"f -4/-4 -3/-3 -2/-2 -1/-1", {{3, 4, 5}, {3, 5, 6}}, {{6, 7, 8}, {6, 8, 9}}, {{0, 0, 0}, {0, 0, 0}}},
+        {"f -3//-6 -2//-5 -1//-4", {{4, 5, 6}}, {{0, 0, 0}}, {{1, 2, 3}}},
+        {"f -4//-1 -3//-1 -2//-1 -1//-1", {{3, 4, 5}, {3, 5, 6}}, {{0, 0, 0}, {0, 0, 0}}, {{6, 6, 6}, {6, 6, 6}}},
+        {"f -3/-3/-3 -2/-2/-2 -1/-1/-1", {{4, 5, 6}}, {{7, 8, 9}}, {{4, 5, 6}}},
+        {"f -6/-9/-6 -5/-8/-5 -4/-7/-4 -3/-6/-3 -2/-5/-2", {{1, 2, 3}, {1, 3, 4}, {1, 4, 5}},
+         {{1, 2, 3}, {1, 3, 4}, {1, 4, 5}}, {{1, 2, 3}, {1, 3, 4}, {1, 4, 5}}},
+        // Mixed with absolute indices, corner by corner and field by field.
+        {"f 1 -1 3", {{1, 6, 3}}, {{0, 0, 0}}, {{0, 0, 0}}},
+        {"f 1/-1/2 -2/1/-1 3/-9/-6 -6/2/1", {{1, 5, 3}, {1, 3, 1}}, {{9, 1, 1}, {9, 1, 2}}, {{2, 6, 1}, {2, 1, 1}}},
+        {"f -1//1 2//-1 -4//3", {{6, 2, 3}}, {{0, 0, 0}}, {{1, 6, 3}}},
+        // Read as scanf reads them: over line ends, a sign and blanks.
+        {"f -3 -2\n-1", {{4, 5, 6}}, {{0, 0, 0}}, {{0, 0, 0}}},
+        {"f  -3\t-2 -1 ", {{4, 5, 6}}, {{0, 0, 0}}, {{0, 0, 0}}},
+    };
+    for (const FaceCase &c : cases) {
+        SCOPED_TRACE(c.face);
+        Model m(readText(std::string(pool) + c.face + "\n"));
+        ASSERT_NE(m.model, nullptr);
+        ASSERT_EQ(m->numtriangles, c.v.size());
+        for (size_t i = 0; i < c.v.size(); i++) {
+            EXPECT_EQ(corners(m->triangles[i].vindices), c.v[i]);
+            EXPECT_EQ(corners(m->triangles[i].tindices), c.t[i]);
+            EXPECT_EQ(corners(m->triangles[i].nindices), c.n[i]);
+        }
+        EXPECT_EQ(m->triangles[0].findex, 0xFFFFFFFFu);
+    }
+    // Counted back from where the face stands, not from the end of the
+    // file: each face names the three vertices just before it.
+    Model m(readText("v 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\n"
+                     "v 0 0 1\nv 1 0 1\nv 0 1 1\nvn 0 0 1\nf -1//-1 -2//-1 -3//-1\n"
+                     "v 5 5 5\nf -1 -2 -3 -4 -7\n"));
+    ASSERT_NE(m.model, nullptr);
+    ASSERT_EQ(m->numtriangles, 5u);
+    EXPECT_EQ(corners(m->triangles[0].vindices), (std::vector<GLuint>{1, 2, 3}));
+    EXPECT_EQ(corners(m->triangles[1].vindices), (std::vector<GLuint>{6, 5, 4}));
+    EXPECT_EQ(corners(m->triangles[1].nindices), (std::vector<GLuint>{1, 1, 1}));
+    EXPECT_EQ(corners(m->triangles[2].vindices), (std::vector<GLuint>{7, 6, 5}));
+    EXPECT_EQ(corners(m->triangles[4].vindices), (std::vector<GLuint>{7, 4, 1}));
+}
+
 TEST(ObjReader, GroupsListNewestFirstWithTheirBlank)
 {
     TempDir dir;
@@ -212,7 +264,6 @@ TEST(ObjReader, RefusedFiles)
         {"v 1 2 3\nvx\n", "glmFirstPass(): Unknown token \"vx\".\n", true},
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n", "glmReadOBJ(): vertex index 0 out of range (1 to 3).\n", false},
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n", "glmReadOBJ(): vertex index 4 out of range (1 to 3).\n", false},
-        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\n", "glmReadOBJ(): vertex index -3 out of range (1 to 3).\n", false},
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3 99\n", "glmReadOBJ(): vertex index 99 out of range (1 to 3).\n", false},
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/2\n",
          "glmReadOBJ(): texture coordinate index 2 out of range (1 to 1).\n", false},
@@ -227,6 +278,53 @@ TEST(ObjReader, RefusedFiles)
         {"v 0 0 0\nf 1 1 0\nf 1 1 9\n", "glmReadOBJ(): vertex index 0 out of range (1 to 1).\n", false},
         {"v 0 0 0\nf 1 1 0\nvp 1\n", "glmFirstPass(): Unknown token \"vp\".\n", true},
         {"mtllib absent.mtl\n", "glmReadMTL() failed: can't open material file \"absent.mtl\".\n", false},
+        // A library name that is a folder opens on Linux, and is refused.
+        {"mtllib .\nv 0 0 0\n", "glmReadMTL() failed: material file \".\" is a folder.\n", false},
+        {"mtllib ..\n", "glmReadMTL() failed: material file \"..\" is a folder.\n", false},
+    };
+    for (const Refusal &c : cases) {
+        SCOPED_TRACE(c.text);
+        FatalRecorder fatal;
+        writeFile("bad.obj", c.text);
+        EXPECT_EQ(glmReadOBJ("bad.obj"), nullptr);
+        ASSERT_EQ(FatalRecorder::fatals().size(), 1u);
+        EXPECT_EQ(FatalRecorder::fatals()[0].message, c.message);
+        EXPECT_EQ(FatalRecorder::fatals()[0].toStdout, c.toStdout);
+    }
+}
+
+// A relative index that counts back past the first element read before its
+// face names nothing: the file is refused with a line like that of an index
+// out of range, the first such index in file order, absolute or relative.
+TEST(ObjReader, RelativeIndicesBeforeTheFirstAreRefused)
+{
+    TempDir dir;
+    const Refusal cases[] = {
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf -4 1 2\n",
+         "glmReadOBJ(): vertex index -4 out of range (-1 to -3 at its face).\n", false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf -1 -2 -3 -4\n",
+         "glmReadOBJ(): vertex index -4 out of range (-1 to -3 at its face).\n", false},
+        // Elements read after the face do not count.
+        {"f -1 -2 -3\nv 0 0 0\nv 1 0 0\nv 0 1 0\n",
+         "glmReadOBJ(): vertex index -1 out of range (no vertex before its face).\n", false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/-1 2/-2 3/-1\n",
+         "glmReadOBJ(): texture coordinate index -2 out of range (-1 to -1 at its face).\n", false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/-1 2/-1 3/-1\n",
+         "glmReadOBJ(): texture coordinate index -1 out of range (no texture coordinate before its face).\n", false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf -3//-1 -2//-1 -1//-2\n",
+         "glmReadOBJ(): normal index -2 out of range (-1 to -1 at its face).\n", false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf -3/1/-1 -2/1/1 -1/1/1\nvt 0 0\nvn 0 0 1\n",
+         "glmReadOBJ(): normal index -1 out of range (no normal before its face).\n", false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf -99999999999 1 2\n",
+         "glmReadOBJ(): vertex index -2147483648 out of range (-1 to -3 at its face).\n", false},
+        // The first in file order, whichever kind of fault it is.
+        {"v 0 0 0\nf 1 1 9\nf -2 1 1\n", "glmReadOBJ(): vertex index 9 out of range (1 to 1).\n", false},
+        {"v 0 0 0\nf -2 1 1\nf 1 1 9\n", "glmReadOBJ(): vertex index -2 out of range (-1 to -1 at its face).\n",
+         false},
+        {"v 0 0 0\nf 1 1 -2\nf 0 1 1\n", "glmReadOBJ(): vertex index -2 out of range (-1 to -1 at its face).\n",
+         false},
+        {"v 0 0 0\nf 1 1 0\nf -2 1 1\n", "glmReadOBJ(): vertex index 0 out of range (1 to 1).\n", false},
+        {"v 0 0 0\nf 1 1 -2\nvp 1\n", "glmFirstPass(): Unknown token \"vp\".\n", true},
     };
     for (const Refusal &c : cases) {
         SCOPED_TRACE(c.text);
@@ -522,4 +620,56 @@ TEST(ObjReader, AFaceWaitsForItsFirstCornerAcrossPieces)
         ASSERT_EQ(FatalRecorder::fatals().size(), 1u);
         EXPECT_EQ(FatalRecorder::fatals()[0].message, "glmReadOBJ(): vertex index 0 out of range (1 to 1).\n");
     }
+}
+
+// The text with every "\n" made the line end given.
+static std::string withLineEnds(const std::string &text, const std::string &lineEnd)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\n' ? lineEnd : std::string(1, c);
+    return out;
+}
+
+// A carriage return alone ends a line (files of old Mac programs), as "\n"
+// and "\r\n" do: every statement reads as with "\n", the rest of a line,
+// the numbers of a "v" line past the ones it takes and a group's name
+// included, also in a text of many pieces and with line ends mixed.
+TEST(ObjReader, CarriageReturnsAloneEndLines)
+{
+    TempDir dir;
+    const std::string texts[] = {
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
+        std::string(pool) + "# a comment f 1 2 3\nvt .5 .25 9\nv 1 2 3 4\n" +
+            "g a b\nf 1 2 3 4\nf 1/1/1 2/2/2 3/3/3\ng\nf 1//4 2//5 3//6\ns 1\no thing\nf 1/7 2/8 3/9\n"
+            "f\t1 2\t3 \nf 1 2\n3 4\nf -3 -2 -1\n",
+        std::string(pool) + "v 1 2 3",
+    };
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        Model lf(readText(text, "lf.obj"));
+        ASSERT_NE(lf.model, nullptr);
+        const std::string expected = modelContents(lf.model);
+        Model cr(readText(withLineEnds(text, "\r"), "cr.obj"));
+        ASSERT_NE(cr.model, nullptr);
+        EXPECT_EQ(modelContents(cr.model), expected);
+    }
+    // Mixed line ends: a CR LF pair is one line end, a CR before it another.
+    Model mixed(readText("v 0 0 0\r\nv 1 0 0\rv 0 1 0\nv 1 1 0\r\r\nf 1 2 3\r\rf 2 3 4\r\ng x\r"));
+    ASSERT_NE(mixed.model, nullptr);
+    EXPECT_EQ(mixed->numvertices, 4u);
+    EXPECT_EQ(mixed->numtriangles, 2u);
+    EXPECT_EQ(groupNames(mixed.model), (std::vector<std::string>{" x", "default"}));
+
+    // Many pieces of CR lines: the text is still read a piece at a time.
+    std::string many;
+    for (int i = 0; i < 40000; i++)
+        many += "v " + std::to_string(i) + " 0.5 -1.25\nvn 0 0 1\n";
+    for (int i = 1; i + 2 <= 40000; i += 2)
+        many += "f " + std::to_string(i) + "//1 " + std::to_string(i + 1) + "//2 " + std::to_string(i + 2) + "//3\n";
+    Model lf(readText(many, "lf.obj"));
+    ASSERT_NE(lf.model, nullptr);
+    Model cr(readText(withLineEnds(many, "\r"), "cr.obj"));
+    ASSERT_NE(cr.model, nullptr);
+    EXPECT_EQ(modelContents(cr.model), modelContents(lf.model));
 }

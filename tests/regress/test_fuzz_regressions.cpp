@@ -24,6 +24,7 @@ const std::map<std::string, Entry> entries = {
     {"tga", fuzzTGA},
     {"ppm", fuzzPPM},
     {"replay", fuzzReplay},
+    {"stagefile", fuzzStageFile},
 };
 
 void noMessageBox(const char *, const char *)

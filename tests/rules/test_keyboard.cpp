@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "keyboard.h"
+#include "replay.h"
 #include "reset.h"
 #include "state.h"
 
@@ -77,11 +78,14 @@ TEST_F(Keyboard, LetterAndArrowShareOneFlag)
     EXPECT_FALSE(upPressed);
 }
 
-TEST_F(Keyboard, EscEndsTheProgramWhenReleased)
+// The window's key callback ends the program on Esc's release (quitGame);
+// the rules' callbacks take no part in it.
+TEST_F(Keyboard, EscIsNoKeyOfPlayAndQuitEndsTheProgram)
 {
     onKeyDown(27, 0, 0);
-    SUCCEED() << "pressing Esc does nothing";
-    EXPECT_EXIT(onKeyUp(27, 0, 0), ::testing::ExitedWithCode(0), "");
+    onKeyUp(27, 0, 0);
+    SUCCEED() << "Esc pressed and released does nothing in the rules";
+    EXPECT_EXIT(quitGame(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Keyboard, MenuEdgeSeesAHeldKeyInOneFrameOnly)

@@ -28,6 +28,8 @@ Parsed parse(const std::vector<std::string> &args)
     optionFullscreen = false;
     optionRecordFile = nullptr;
     optionReplayFile = nullptr;
+    optionStageFile = nullptr;
+    optionProveFile = nullptr;
     optionFast = false;
     optionMute = false;
     optionVolume = -1;
@@ -123,6 +125,14 @@ TEST(Options, BadOptionsEndWithOneLineAndStatusTwo)
          "tremorant: a run is either recorded or replayed, not both: '--record --replay'; see 'tremorant --help'\n"},
         {"--fast without a replay", {"--record", "run.rec", "--fast"}, 2,
          "tremorant: only a replay can go fast: '--fast'; see 'tremorant --help'\n"},
+        {"missing stage FILE", {"--stage"}, 2, "tremorant: missing FILE after '--stage'; see 'tremorant --help'\n"},
+        {"missing prove FILE", {"--prove", ""}, 2, "tremorant: missing FILE after '--prove'; see 'tremorant --help'\n"},
+        {"a stage and a replay", {"--stage", "a.txt", "--replay", "b.rec"}, 2,
+         "tremorant: a replay brings its own stages: '--stage --replay'; see 'tremorant --help'\n"},
+        {"proving a stage while playing one", {"--prove", "a.txt", "--stage", "a.txt"}, 2,
+         "tremorant: --prove plays no window; it takes only --record: '--prove'; see 'tremorant --help'\n"},
+        {"proving in full screen", {"--fullscreen", "--prove", "a.txt"}, 2,
+         "tremorant: --prove plays no window; it takes only --record: '--prove'; see 'tremorant --help'\n"},
         {"a volume above 100", {"--volume", "101"}, 2,
          "tremorant: a whole percent from 0 to 100 must follow '--volume'; see 'tremorant --help'\n"},
         {"a signed volume", {"--music", "-5"}, 2,
@@ -175,6 +185,7 @@ TEST(Options, HelpAndVersionAnswerOnStandardOutput)
     EXPECT_EQ(help.out.rfind("Usage: tremorant [OPTION]... [TOOLKIT OPTION]...\n", 0), 0u) << help.out;
     // Every option the parser takes, the toolkit's main ones and every key.
     for (const char *piece : {"  --fullscreen ", "  --record FILE ", "  --replay FILE ", "  --fast ", "  --mute ",
+                              "  --stage FILE ", "  --prove FILE ", "\nStage files:\n  tremorant-stage 1 ", "web page has an editor",
                               "  --volume PERCENT ", "  --music PERCENT ", "\n  m ",
                               "  --version ", "  -h, --help ", "  -display DISPLAY ", "  -geometry WxH+X+Y ", "\nControls:\n",
                               "w/s or up/down", "a/d or left/right", "r (held)", "space", "\n  v ", "z/x", "Enter",
@@ -220,6 +231,16 @@ TEST(Options, FilesAreAnchoredBeforeTheWorkingDirectoryChanges)
     p = parse({});
     anchorOptionFiles();
     EXPECT_EQ(optionRecordFile, nullptr);
+    p = parse({"--stage", "mine.txt", "--record", "run.rec"});
+    ASSERT_EQ(p.status, OPTIONS_PLAY) << p.err;
+    anchorOptionFiles();
+    EXPECT_EQ(fs::path(optionStageFile), fs::path(dir.path()).root_path() / "mine.txt");
+    Parsed q = parse({"--prove", "other.txt", "--record", "proof.rec", "-iconic"});
+    ASSERT_EQ(q.status, OPTIONS_PLAY) << q.err;
+    EXPECT_EQ(q.left, std::vector<std::string>{"-iconic"});
+    anchorOptionFiles();
+    EXPECT_EQ(fs::path(optionProveFile), fs::path(dir.path()).root_path() / "other.txt");
+    EXPECT_EQ(optionStageFile, nullptr);
 }
 
 struct GeometryCase {

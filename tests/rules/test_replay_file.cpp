@@ -6,6 +6,7 @@
 #include <string>
 
 #include "keyboard.h"
+#include "replay.h"
 #include "replay_file.h"
 #include "reset.h"
 #include "state.h"
@@ -78,11 +79,11 @@ TEST(ReplayFile, MalformedFilesAreRefusedNamingTheLine)
         const char *error;
     } cases[] = {
         {"", "line 1: the file is empty"},
-        {"tremorant-replay 3\nseed 5\n", "line 1: format version '3'; this game reads version 2"},
+        {"tremorant-replay 4\nseed 5\n", "line 1: format version '4'; this game reads versions 2 or 3"},
         {"tremorant-replay 1\nseed 5\n",
          "line 1: format version 1 was recorded with the C library's random generator, which differs between "
-         "systems, and cannot be replayed; this game reads version 2"},
-        {"P6\n20 20\n", "line 1: not a replay file (it must begin with 'tremorant-replay 2')"},
+         "systems, and cannot be replayed; this game reads versions 2 or 3"},
+        {"P6\n20 20\n", "line 1: not a replay file (it must begin with 'tremorant-replay 2 or 3')"},
         {"tremorant-replay 2\nseed -5\n", "line 2: the second line reads 'seed N', N from 0 to 4294967295"},
         {"tremorant-replay 2\nseed 4294967296\n", "line 2: the second line reads 'seed N', N from 0 to 4294967295"},
         {HEAD, "line 3: the file holds no finished stage"},
@@ -124,6 +125,66 @@ TEST(ReplayFile, MalformedFilesAreRefusedNamingTheLine)
          "line 5: stage 5 cannot follow the won stage 2, the next stage with the same settings comes"},
         {HEAD + STAGE + "end 5 won 00000000\nstage 3 time 60 speed 3 ready -\nend 5 won 00000000\n",
          "line 5: stage 3 cannot follow the won stage 2, the next stage with the same settings comes"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(refusal(c.text), c.error) << c.text;
+}
+
+namespace {
+
+const std::string ISLAND = "tremorant-stage 1\ntitle Mine\n"
+                           "~~~~~~~~~~~~~~~~~~~~\n~~~~~~~~~~~~~~~~~~~~\n~~~~~~~~~~~~~~~~~~~~\n"
+                           "~~~~~~~~~~~~~~~~~~~~\n~~~~~~~~~~~~~~~~~~~~\n~~~~~..E.......~~~~~\n"
+                           "~~~~~..........~~~~~\n~~~~~..........~~~~~\n~~~~~...P......~~~~~\n"
+                           "~~~~~.......#..~~~~~\n~~~~~..........~~~~~\n~~~~~..........~~~~~\n"
+                           "~~~~~..........~~~~~\n~~~~~.....O....~~~~~\n~~~~~~~~~~~~~~~~~~~~\n"
+                           "~~~~~~~~~~~~~~~~~~~~\n~~~~~~~~~~~~~~~~~~~~\n~~~~~~~~~~~~~~~~~~~~\n"
+                           "~~~~~~~~~~~~~~~~~~~~\n~~~~~~~~~~~~~~~~~~~~\n";
+const std::string ISLAND_HEAD = "tremorant-replay 3\nseed 5\n" + ISLAND;
+const std::string OWN = "stage 0 time 45 speed 2 ready -\n";
+
+} // namespace
+
+// A run on the player's own island carries the island, as version 3; a run
+// of the numbered stages is still written as version 2.
+TEST(ReplayFile, AnIslandOfItsOwnIsVersionThreeAndReadsBack)
+{
+    std::string text = ISLAND_HEAD + OWN + "keys 0 w\nend 5 lost 00000000\n" + OWN + "end 6 won 00000001\n" + OWN +
+                       "end 7 won 00000002\n";
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(parseReplay(text.data(), text.size(), &replay, &error)) << error;
+    EXPECT_TRUE(replay.hasIsland);
+    EXPECT_EQ(replay.island.title, "Mine");
+    EXPECT_EQ(replay.island.cell[19 - 8][8], 'P');
+    ASSERT_EQ(replay.stages.size(), 3u) << "a stage of its own, won or lost, may be tried again";
+    EXPECT_EQ(replay.stages[0].stage, 0);
+    EXPECT_EQ(replayText(replay), text);
+    replay.hasIsland = false;
+    for (ReplayStage &stage : replay.stages)
+        stage.stage = 3;
+    replay.stages.resize(1);
+    EXPECT_EQ(replayText(replay).rfind("tremorant-replay 2\nseed 5\nstage 3 ", 0), 0u);
+}
+
+TEST(ReplayFile, ABrokenIslandIsRefusedNamingItsLine)
+{
+    std::string noPlayer = ISLAND;
+    noPlayer[noPlayer.find('P')] = '.';
+    std::string cut = ISLAND.substr(0, ISLAND.size() - 30);
+    struct Case {
+        std::string text;
+        const char *error;
+    } cases[] = {
+        {ISLAND_HEAD + "stage 1 time 45 speed 2 ready -\nend 5 won 00000000\n",
+         "line 25: stage '1': every stage of this file is 0, its own island"},
+        {HEAD + OWN + "end 5 won 00000000\n", "line 3: stage '0' is outside 1-9"},
+        {HEAD + ISLAND + OWN, "line 3: a stage line was expected, not 'tremorant-stage'"},
+        {"tremorant-replay 3\nseed 5\n" + OWN, "line 3: the island: column 1: not a stage file (it must begin with "
+                                                "'tremorant-stage 1')"},
+        {"tremorant-replay 3\nseed 5\n" + noPlayer + OWN, "line 5: the island: column 1: no player start 'P'; a "
+                                                           "stage has exactly one"},
+        {"tremorant-replay 3\nseed 5\n" + cut, "line 23: the island: column 13: a row of 12 cells; a row has 20"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(refusal(c.text), c.error) << c.text;

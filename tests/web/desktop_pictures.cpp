@@ -125,7 +125,7 @@ int main(int argc, char **argv)
     // frame is drawn into it.
     for (int i = 0; i < 2000 && !reshaped; i++) {
         glutMainLoopEvent();
-        platformSleep(1);
+        platformSleepUntil(platformClock() + 1);
     }
     if (!reshaped) {
         fprintf(stderr, "desktop_pictures: the window was never shown\n");

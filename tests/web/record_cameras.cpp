@@ -68,7 +68,7 @@ int main(int argc, char **argv)
 
     // As the game starts a replay: the seed, then the stage in place of the menu.
     randomSeed(replay.seed);
-    recordStart(replay.seed);
+    recordStart(replay.seed, nullptr);
     setReadyKeys(stage.ready);
     startStageAsRecorded(stage);
     unsigned keys = 0;

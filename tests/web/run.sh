@@ -18,7 +18,8 @@ if [ $# -ne 2 ]; then
 fi
 page=$(cd "$1" && pwd)
 desktop=$(cd "$2" && pwd)
-for f in "$page/index.html" "$page/index.js" "$page/index.wasm" "$page/index.data"; do
+for f in "$page/index.html" "$page/index.js" "$page/index.wasm" "$page/index.data" "$page/prover.js" \
+    "$page/prover.wasm" "$page/editor.js" "$page/prover_worker.js"; do
     [ -f "$f" ] || { echo "run.sh: $f is missing: build the page with tools/web.sh" >&2; exit 2; }
 done
 for f in "$desktop/tremorant" "$desktop/desktop_pictures"; do

@@ -13,6 +13,7 @@
 #include "frames.h"
 #include "oggclip.h"
 #include "random.h"
+#include "replay.h"
 #include "replay_file.h"
 #include "reset.h"
 #include "stage.h"

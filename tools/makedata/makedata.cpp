@@ -63,7 +63,7 @@ std::vector<std::string> soundPaths(const std::string &dir)
 int generate(const std::string &stagesDir, const std::string &soundsDir, const std::string &outDir, std::ostream &out,
              std::ostream &err)
 {
-    std::vector<Stage> stages;
+    std::vector<StageFile> stages;
     std::vector<Sound> sounds;
     bool stagesGood = readAll(stagePaths(stagesDir), stages, readStage, err);
     if (!readAll(soundPaths(soundsDir), sounds, readSound, err) || !stagesGood)
@@ -120,7 +120,7 @@ int levels(const std::string &soundsDir, std::ostream &out, std::ostream &err)
 int runMakedata(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
 {
     if (args.size() >= 2 && args[0] == "--check") {
-        std::vector<Stage> stages;
+        std::vector<StageFile> stages;
         return readAll(std::vector<std::string>(args.begin() + 1, args.end()), stages, readStage, err) ? 0 : 1;
     }
     if (args.size() == 2 && args[0] == "--icons") {

@@ -225,6 +225,30 @@ replay linux-replay "$island/windows-run.replay" "$island/data" "$linux_game"
 replay windows-replay data/linux-run.replay "$island" wine "$island/tremorant.exe"
 echo "a run recorded on each system plays as recorded on the other"
 
+# The pace: a run of stage 1 that stands still until its 30-second timer
+# runs out, 2607 frames at speed 3, lasts as long under wine as its frames
+# at 79 a second (within 5 %), from the stage's start to the game's end.
+# wine's Sleep is precise whatever the program asks, which would hide
+# Windows' 15.6 ms timer: wine's relay trace shows that the game asks for
+# the 1 ms timer.
+"$(dirname "$linux_game")/tests/xdrive/pacedrun" "$folder/data" 3 30 -1 "$folder/pace.replay" > /dev/null ||
+    fail "the paced run could not be recorded"
+wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d winmm.timeBeginPeriod /f > /dev/null 2>&1 ||
+    fail "wine's relay trace could not be limited to timeBeginPeriod"
+start pace "$folder" env WINEDEBUG=+relay wine "$folder/tremorant.exe" --replay pace.replay -geometry 176x132+0+0
+wait_text "$work/pace.out" "MAPA SUPERIOR" 90 || fail "the paced run's stage did not start"
+started=$(date +%s.%N)
+wait_exit 120 || fail "the paced run did not end"
+ended=$(date +%s.%N)
+[ "$status" = 0 ] || fail "the paced run ended with status $status"
+seconds=$(echo "$started $ended" | awk '{ printf "%.2f", $2 - $1 }')
+echo "the paced run of 2607 frames lasted $seconds s under wine, 33.00 s expected"
+echo "$seconds" | awk '{ exit !($1 > 33.0 * 0.95 && $1 < 33.0 * 1.05) }' ||
+    fail "the paced run lasted $seconds s, not 33.00 s within 5 %"
+grep -q 'Call winmm\.timeBeginPeriod(00000001)' "$work/pace.err" ||
+    fail "the game did not ask Windows for its 1 ms timer"
+echo "the game keeps its pace under wine and asks for the 1 ms timer"
+
 # Session $1 plays solution 1 at its normal pace, with the options that
 # follow, into OpenAL Soft's file device: the mix goes to $work/$1.wav.
 record_sound() {

@@ -1,8 +1,8 @@
 // A player that sees only what a person at the screen sees
 // (the island's cells, where the plum and the quinces stand, which way the
 // plum faces) and acts only through the game's keys, one frame at a time.
-#ifndef MAKEDATA_AUTOPLAYER_H
-#define MAKEDATA_AUTOPLAYER_H
+#ifndef TREMORANT_AUTOPLAYER_H
+#define TREMORANT_AUTOPLAYER_H
 
 // What the player plays with: holding and letting go of the game's keys
 // ('w', 'r', 'a', 'd', ' '), and one frame of the game.

@@ -1,0 +1,195 @@
+// The stage editor beside the picture: a stage drawn by clicks shows the
+// game's check of what is wrong at its cell while it is broken, and nothing
+// once mended; it is proven by the game's autoplayer in a worker; its shared
+// link, opened in a new page, plays the proof to status 0. A damaged link
+// gets its message, and the page goes on: the game starts, the editor draws.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { pageSession } from './page.mjs';
+
+const PAGE = process.env.TREMORANT_PAGE;
+const session = pageSession(PAGE, () => {
+  assert.ok(PAGE, 'run by run.sh, which sets TREMORANT_PAGE');
+});
+
+const message = (page) => page.locator('#editor-message').textContent();
+
+// Waits until the editor's message matches pattern; returns it.
+async function messageMatching(page, pattern, timeout = 60000) {
+  await page.waitForFunction((source) => new RegExp(source).test(document.getElementById('editor-message').textContent),
+                             pattern.source, { timeout, polling: 50 });
+  return message(page);
+}
+
+function cell(page, line, column) {
+  return page.locator(`#editor-grid .cell[data-line="${line}"][data-column="${column}"]`);
+}
+
+async function paint(page, symbol, line, column) {
+  await page.locator(`#editor-palette button[data-cell="${symbol}"]`).click();
+  await cell(page, line, column).click();
+}
+
+// Paints a straight run of cells in one drag, from one cell to another.
+async function drag(page, symbol, [line1, column1], [line2, column2]) {
+  await page.locator(`#editor-palette button[data-cell="${symbol}"]`).click();
+  const centre = async (line, column) => {
+    const box = await cell(page, line, column).boundingBox();
+    return [box.x + box.width / 2, box.y + box.height / 2];
+  };
+  const [x1, y1] = await centre(line1, column1);
+  const [x2, y2] = await centre(line2, column2);
+  await page.mouse.move(x1, y1);
+  await page.mouse.down();
+  await page.mouse.move(x2, y2, { steps: 4 * (Math.abs(line2 - line1) + Math.abs(column2 - column1)) });
+  await page.mouse.up();
+}
+
+// Clicks "Share a link" and returns the link it shows.
+async function share(page) {
+  const before = await page.locator('#editor-link').inputValue();
+  await page.locator('#editor-share').click();
+  await page.waitForFunction((old) => {
+    const value = document.getElementById('editor-link').value;
+    return value !== '' && value !== old;
+  }, before, { timeout: 10000, polling: 50 });
+  return page.locator('#editor-link').inputValue();
+}
+
+async function faultCells(page) {
+  return page.locator('#editor-grid .fault').count();
+}
+
+test('a stage drawn by clicks is checked as it is drawn, proven, and its link plays the proof', async () => {
+  const editor = await session.open('?mute');
+  let shared;
+  try {
+    const { page } = editor;
+    // Nothing is checked before the island is first drawn on.
+    await messageMatching(page, /^Pick a starting point/);
+    assert.equal(await page.locator('#editor-play').isDisabled(), true);
+    // The empty island: water around, grass inside, nothing on it.
+    await page.selectOption('#editor-start', 'empty');
+    assert.match(await messageMatching(page, /no player start/), /^Line 2, column 1: no player start 'P'/);
+    assert.equal(await faultCells(page), 1, 'the fault is shown at its cell');
+    assert.equal(await page.locator('#editor-note').isVisible(), true);
+    assert.equal(await page.locator('#editor-prove').isDisabled(), true, 'a broken stage cannot be proven');
+
+    await paint(page, 'P', 9, 12);
+    await messageMatching(page, /no enemy start/);
+    await paint(page, 'E', 10, 4);
+    await messageMatching(page, /no hole mark 'O'/);
+    await paint(page, 'O', 9, 8);
+    await messageMatching(page, /can be played/);
+    // A wall of water down the middle with a gap of two cells, the hole in
+    // the gap: one cut from it splits the island. Closing the gap with water
+    // splits it at once, which the checks refuse.
+    await drag(page, '~', [2, 8], [8, 8]);
+    await drag(page, '~', [11, 8], [17, 8]);
+    await paint(page, '~', 10, 8);
+    assert.match(await messageMatching(page, /cut off/), /^Line \d+, column \d+: this grass is cut off/);
+    assert.equal(await faultCells(page), 1);
+    await paint(page, '.', 10, 8);
+    assert.match(await messageMatching(page, /can be played/), /^The stage can be played/);
+    assert.equal(await faultCells(page), 0, 'a mended stage shows no fault');
+    assert.equal(await page.locator('#editor-note').isVisible(), false);
+
+    // Play: the page loads again with the stage, and PLAY on the menu starts it.
+    const before = editor.lines.length;
+    await page.locator('#editor-play').click();
+    await editor.line(/CONTROLES/, 60000, before);
+    await messageMatching(page, /can be played/);
+    await page.keyboard.down('Enter');
+    await editor.line(/YOUR STAGE\.+OK/, 60000, before);
+    await page.keyboard.up('Enter');
+    assert.equal(await cell(page, 9, 8).getAttribute('data-cell'), 'O', 'the editor keeps the stage');
+
+    await page.locator('#editor-prove').click();
+    assert.match(await messageMatching(page, /^(Proven|No win)/, 300000), /^Proven: the autoplayer won the stage/);
+    shared = await share(page);
+    assert.match(shared, /#s=[A-Za-z0-9_-]+&p=[A-Za-z0-9_-]+$/);
+  } finally {
+    await editor.close();
+  }
+
+  const url = new URL(shared);
+  const viewer = await session.open('?fast&mute' + url.hash);
+  try {
+    const { page } = viewer;
+    assert.match(await messageMatching(page, /proven/), /it is proven: it can be won/);
+    assert.equal(await cell(page, 9, 8).getAttribute('data-cell'), 'O', 'the link holds the stage as drawn');
+    await page.locator('#editor-watch').click();
+    assert.deepEqual(await viewer.exit(300000),
+                     { status: 0, text: 'The replay proof.replay reached its recorded outcome.' });
+  } finally {
+    await viewer.close();
+  }
+});
+
+test('a damaged or hand-edited link gets its message and the page stays usable', async () => {
+  const cases = [
+    { hash: '#s=AAAA*!', pattern: /^This link is damaged: its stage cannot be unpacked/ },
+    { hash: '#s=AAAAAA', pattern: /^This link is damaged: its stage cannot be unpacked/ },
+    { hash: '#s=' + 'A'.repeat(70000), pattern: /^This link is damaged: it is longer than any link of this page/ },
+    { hash: '#x=1', pattern: /^This link is damaged: it holds no stage/ },
+  ];
+  for (const { hash, pattern } of cases) {
+    const game = await session.open('?mute' + hash);
+    try {
+      const { page } = game;
+      assert.match(await messageMatching(page, /^This link/), pattern, hash);
+      // The game starts all the same, on its menu.
+      await game.line(/CONTROLES/);
+      await paint(page, 'P', 9, 12);
+      await messageMatching(page, /no enemy start/);
+    } finally {
+      await game.close();
+    }
+  }
+});
+
+test("a link whose stage breaks a check, or whose proof is another stage's, says so", async () => {
+  const editor = await session.open('?mute');
+  let brokenLink, proofLink;
+  try {
+    const { page } = editor;
+    await editor.line(/CONTROLES/);
+    // Stage 1 as a starting point, proven; then a second quince makes it
+    // another stage, whose link carries the first one's proof by hand.
+    await page.selectOption('#editor-start', '1');
+    await messageMatching(page, /can be played/);
+    assert.equal(await page.locator('#editor-title').inputValue(), 'First cut');
+    await page.locator('#editor-prove').click();
+    await messageMatching(page, /^Proven/, 300000);
+    const proven = new URL(await share(page)).hash;
+    await paint(page, 'E', 8, 4);
+    await messageMatching(page, /can be played. Prove/);
+    const other = new URL(await share(page)).hash;
+    proofLink = other + '&p=' + new URLSearchParams(proven.slice(1)).get('p');
+    await paint(page, 'E', 0, 0);
+    await messageMatching(page, /border ring/);
+    assert.equal(await page.locator('#editor-share').isDisabled(), true, 'a broken stage is not shared');
+    brokenLink = '#s=' + (await page.evaluate(async () => {
+      const text = 'tremorant-stage 1\n' + Array.from(document.querySelectorAll('#editor-grid .cell'))
+        .map((cell, n) => cell.dataset.cell + (n % 20 === 19 ? '\n' : '')).join('');
+      const stream = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
+      const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
+      return btoa(String.fromCharCode(...bytes)).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+    }));
+  } finally {
+    await editor.close();
+  }
+  for (const { hash, pattern } of [
+    { hash: brokenLink, pattern: /^This link's stage cannot be played: line 2, column 1: the border ring/ },
+    { hash: proofLink, pattern: /^This link's proof is refused: the proof was played on another stage/ },
+  ]) {
+    const game = await session.open('?mute' + hash);
+    try {
+      assert.match(await messageMatching(game.page, /^This link/), pattern);
+      await game.line(/CONTROLES/);
+      assert.equal(await game.page.locator('#editor-watch').isDisabled(), true, 'no proof to watch');
+    } finally {
+      await game.close();
+    }
+  }
+});
