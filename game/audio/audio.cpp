@@ -59,7 +59,9 @@ static_assert(sizeof clipOfEvent / sizeof clipOfEvent[0] == EVENT_KINDS, "a soun
 // The themes: the menu's, then one for each three stages. Each is decoded
 // as it plays, into a few buffers queued on its source and refilled as
 // they are played.
-enum { THEMES = 4, STREAM_BUFFERS = 4, STREAM_FRAMES = 8192 };
+// Six blocks of 4096 samples, 1.1 s at 22050 Hz: a frame held up that long
+// still finds music queued, and a block's decoding is short.
+enum { THEMES = 4, STREAM_BUFFERS = 6, STREAM_FRAMES = 4096 };
 const char *const themeFile[THEMES] = {"music_menu.ogg", "music_play1.ogg", "music_play2.ogg", "music_play3.ogg"};
 
 // Sounds within this distance (about four cells) are heard at full level;
@@ -72,7 +74,7 @@ const double CROSSFADE_SECONDS = 1.5;
 // played whatever the frames' lateness.
 const double SAME_CLIP_GAP = 0.09;
 const double LEAST_REPEAT = 0.025;
-const double LEAST_SPACING = 0.012;
+const int MOST_STARTS = 2;
 enum { EFFECT_SOURCES = 24 };
 
 typedef std::chrono::steady_clock Clock;
@@ -107,7 +109,7 @@ std::vector<Pending> pending;
 // its course, so that the crack itself stands out.
 Clock::time_point crackRunEnd;
 // When each kind's clip last started, or is due to; when it last did.
-Clock::time_point lastStart[EVENT_KINDS], lastPlayed[EVENT_KINDS], lastAny;
+Clock::time_point lastStart[EVENT_KINDS], lastPlayed[EVENT_KINDS];
 
 // ---- Loading ----
 
@@ -283,14 +285,16 @@ void takeEvents(Clock::time_point now)
         pending.push_back({due, e});
     }
     // However late a frame comes, and however many frames come at once,
-    // one clip does not start twice within LEAST_REPEAT, nor any two
-    // clips within LEAST_SPACING: what piled up while the game was held
-    // up (a slow machine, a stage loading) is spread out again.
-    for (size_t p = 0; p < pending.size() && now >= later(lastAny, LEAST_SPACING);) {
+    // one clip does not start twice within LEAST_REPEAT, and no more than
+    // MOST_STARTS clips start together: what piled up while the game was
+    // held up (a slow machine, a stage loading) is spread out again.
+    int started = 0;
+    for (size_t p = 0; p < pending.size() && started < MOST_STARTS;) {
         const int kind = pending[p].event.kind;
         if (pending[p].due <= now && now >= later(lastPlayed[kind], LEAST_REPEAT)) {
             play(pending[p].event);
-            lastPlayed[kind] = lastAny = now;
+            lastPlayed[kind] = now;
+            started++;
             pending.erase(pending.begin() + (long)p);
         } else {
             p++;
@@ -318,7 +322,8 @@ void fadeMusic(double seconds)
         Theme &theme = themes[m];
         if (!theme.stream)
             continue;
-        float target = m == playing ? 1.0f : 0.0f;
+        // At --music 0 no theme is decoded.
+        float target = m == playing && musicGain > 0 ? 1.0f : 0.0f;
         theme.level = theme.level < target ? std::fmin(target, theme.level + step) : std::fmax(target, theme.level - step);
         alSourcef(theme.source, AL_GAIN, theme.level * musicGain);
         ALint state, queued = 0;

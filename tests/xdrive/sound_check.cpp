@@ -432,10 +432,12 @@ StageSoundVerdict checkStageSound(const std::string &wave, const std::string &da
             // not caught up, a crack was seen up to 15 % of its distance
             // from the start off the line. It may be off by a fifth of
             // that distance, and no less than FRAMES_OFF; it is looked
-            // for within twice that.
+            // for there alone, where a second crack soon after it (some
+            // stages crack twice within a few frames) is less likely to
+            // be taken for it.
             const double allowed = std::max(FRAMES_OFF, 0.2 * (crack.frame - start.frame));
             const double at = start.match.seconds + (crack.frame - start.frame) * perFrame;
-            x.match = findClip(mix, full.rate, clips[k], at - 2 * allowed * perFrame, at + 2 * allowed * perFrame);
+            x.match = findClip(mix, full.rate, clips[k], at - allowed * perFrame, at + allowed * perFrame);
             double off = (x.match.seconds - start.match.seconds) / perFrame - (crack.frame - start.frame);
             // A machine that keeps the game's 79 frames a second keeps
             // them evenly; one that fell far behind (frames of 24 ms and
