@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop_suite.h"
@@ -178,6 +180,11 @@ TEST_F(StageFilesE2E, ARunPlayedWithRealKeysIsTriedAgainAndPlaysBackWithoutItsSt
             screen.release(XK_w);
             ASSERT_TRUE(ended) << readText(run);
             ASSERT_TRUE(game.waitForOutput("YOUR STAGE IS LOST", 60));
+            // The menu's edge detection takes a press of Return for the one
+            // held since the last start until a menu frame has seen it
+            // released: the next press waits for the menu's first frames,
+            // which the clock runs every 13 ms.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
         screen.tap(w, XK_Escape, 100);
         EXPECT_EQ(game.waitForExit(20), 0);
