@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -76,7 +75,7 @@ TEST(Pace, AReplayLastsItsFramesAtItsSpeedWhateverTheWindowAndTheLoad)
         ASSERT_NE(run, "") << "the stage was not decided";
         const int frames = pacedRunFrames(run);
         const std::string file = dir.path() + "/run.replay";
-        std::ofstream(file, std::ios::binary) << run;
+        writeText(file, run);
         const double expected = frames * frameMilliseconds(c.speed) / 1000;
 
         for (const char *window : WINDOWS) {

@@ -32,18 +32,6 @@ const std::vector<std::string> SMALL_WINDOW = {"-geometry", "176x132+0+0"};
 // load: the longest, solution 5, 29 seconds; a fast one less.
 const double REPLAY_SECONDS = 90;
 
-void writeText(const std::string &path, const std::string &text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string> &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 } // namespace
 
 TEST(ReplayFiles, BadOnesEndWithStatusTwoBeforeAnyWindow)

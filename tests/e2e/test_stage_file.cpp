@@ -72,18 +72,6 @@ const std::string TINY = stageText({
     "~~~~~~...E~~~~~~~~~~",
 });
 
-void writeText(const std::string &path, const std::string &text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string> &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 int count(const std::string &text, const std::string &piece)
 {
     int n = 0;

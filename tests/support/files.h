@@ -12,6 +12,10 @@ void writeFile(const std::string &path, const Bytes &bytes);
 Bytes readFile(const std::string &path);
 // The whole file as text; empty when it cannot be read.
 std::string readText(const std::string &path);
+// Writes text to the file as it is, no line end translated.
+void writeText(const std::string &path, const std::string &text);
+// The arguments of a and then b.
+std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string> &b);
 
 void appendLe16(Bytes &out, uint16_t v);
 void appendLe32(Bytes &out, uint32_t v);
