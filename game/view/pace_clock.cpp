@@ -34,13 +34,13 @@ const double FAST_RULES_PER_DRAWING = 4;
 double origin;           // when frame 0 of the count was due
 long long framesCounted;  // frames due since origin, run or dropped
 int originSpeed = -1;    // the fpsSpeed the count was started with
-double callStart;        // when the last display call began
 
 int undrawnLeft;          // the frames of this call still to run undrawn
 bool drawsLast;           // whether this call ends with a drawn frame
 double pictureDue;        // at full speed: when the next picture is due
 double drawingStart = -1; // at full speed: when this call's picture began
 long long framesRun;      // since the program started
+int framesAtNewSpeed;     // run in this call after the frame that set a new speed
 
 double framePeriod()
 {
@@ -51,19 +51,12 @@ double framePeriod()
 int framesDueAt(double now)
 {
     const double period = framePeriod();
-    // A new speed starts a new count. The game's first frame is due at
-    // once; a stage's speed took effect in a frame of the last call, which
-    // counts as the first of the new count, due as that call began: a slow
-    // first picture of the stage (the software renderer compiles its
-    // shaders then) is caught up as any other.
+    // The game's first frame is due at once.
     if (originSpeed < 0) {
         origin = now;
         framesCounted = 0;
-    } else if (fpsSpeed != originSpeed) {
-        origin = callStart;
-        framesCounted = 1;
+        originSpeed = fpsSpeed;
     }
-    originSpeed = fpsSpeed;
     const long long due = (long long)((now - origin) / period) + 1;
     const long long frames = due - framesCounted;
     framesCounted = due;
@@ -83,10 +76,29 @@ int allowed(int wanted)
 bool ran(bool runs)
 {
     if (runs) {
+        if (originSpeed >= 0 && fpsSpeed != originSpeed)
+            framesAtNewSpeed++;
         framesRun++;
         paceSystemFramesRan(framesRun);
     }
     return runs;
+}
+
+// A new speed starts a new count as the call that set it ends. Its first
+// frame is the one that set it, which started a stage: loading the stage
+// took the time of that call, and the stage's frames count from when its
+// sound was started and its first picture shown, not from before the
+// loading (a page's first stage loads in a third of a second, which would
+// otherwise be run through at once after its starting sound). The frames
+// the call ran after that one are ahead of the new count.
+void restartCountOnNewSpeed(double now)
+{
+    if (originSpeed < 0 || fpsSpeed == originSpeed)
+        return;
+    origin = now;
+    framesCounted = 1 + framesAtNewSpeed;
+    framesAtNewSpeed = 0;
+    originSpeed = fpsSpeed;
 }
 
 } // namespace
@@ -97,7 +109,6 @@ void paceCallBegins()
         return;
     const double now = platformClock();
     const int due = allowed(framesDueAt(now));
-    callStart = now;
     undrawnLeft = due - 1;
     drawsLast = due > 0;
 }
@@ -128,6 +139,7 @@ bool paceDrawsFrame()
 void paceCallEnds()
 {
     if (!replaySkipsSleep()) {
+        restartCountOnNewSpeed(platformClock());
         paceSystemWaitUntil(origin + (double)framesCounted * framePeriod());
         return;
     }
