@@ -86,9 +86,9 @@ bool ran(bool runs)
 
 // A new speed starts a new count as the call that set it ends. Its first
 // frame is the one that set it, which started a stage: loading the stage
-// took the time of that call, and the stage's frames count from when its
-// sound was started and its first picture shown, not from before the
-// loading (a page's first stage loads in a third of a second, which would
+// took the time of that call, and the stage's frames count from the end of
+// the loading, when the stage's starting sound has been started, not from
+// before it (a page's first stage loads in a third of a second, which would
 // otherwise be run through at once after its starting sound). The frames
 // the call ran after that one are ahead of the new count.
 void restartCountOnNewSpeed(double now)
