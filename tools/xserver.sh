@@ -9,7 +9,7 @@ start_virtual_display() {
     number=90
     while [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
     # Without -noreset the server resets whenever its last client leaves,
-    # and a test that connects during the reset loses its connection.
+    # and a test that connects during the reset may lose its connection.
     Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -noreset > /dev/null 2>&1 &
     xserver_pid=$!
     export DISPLAY=":$number"

@@ -9,7 +9,6 @@
 #include <X11/keysym.h>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>

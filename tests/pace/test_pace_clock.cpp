@@ -18,15 +18,17 @@ double period(int speedSetting)
     return speedSetting + 1000.0 / 79 - 1;
 }
 
-// One display call as the game's makes it. After the frame numbered
-// changeAfter (from 0 in this call) fpsSpeed becomes newSpeed, as the frame
-// that starts a stage sets it, and that frame's call then spends
-// loadingMs, as loading the stage does. Returns how many frames ran after
-// the one that set the new speed, and when the frames were done.
+// What a display call ran: its frames, those after the one that set the
+// new speed, and when the frames were done.
 struct Call {
     int frames = 0, framesAfterChange = 0;
     double done = 0;
 };
+
+// One display call as the game's makes it. After the frame numbered
+// changeAfter (from 0 in this call) fpsSpeed becomes newSpeed, as the frame
+// that starts a stage sets it, and that frame's call then spends
+// loadingMs, as loading the stage does.
 
 Call displayCall(int changeAfter, int newSpeed, double loadingMs)
 {
