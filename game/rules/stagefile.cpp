@@ -75,8 +75,6 @@ Utf8Char decodeUtf8(const char *text, size_t length)
         ch.code = lead;
         return ch;
     }
-    static const unsigned least[] = {0, 0, 0x80, 0x800, 0x10000};
-    size_t size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
     if (lead < 0xC0) {
         ch.fault = "a continuation byte with no character to continue";
         return ch;
@@ -85,6 +83,9 @@ Utf8Char decodeUtf8(const char *text, size_t length)
         ch.fault = "a byte that UTF-8 never uses";
         return ch;
     }
+    // The least code point that needs as many bytes as the lead says.
+    static const unsigned least[] = {0, 0, 0x80, 0x800, 0x10000};
+    const size_t size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
     unsigned code = lead & (0x7F >> size);
     for (size_t k = 1; k < size; k++) {
         if (k >= length || ((unsigned char)text[k] & 0xC0) != 0x80) {
