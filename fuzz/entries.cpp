@@ -65,6 +65,23 @@ static void expectOneLine(const std::string &error)
             abort();
 }
 
+// A title or an author as the stage reader may take it: no control byte
+// (C0, DEL, C1 as C2 80..9F), no byte that UTF-8 never uses, no surrogate
+// (ED A0..BF), and no more than four bytes a character.
+static bool plainText(const std::string &text)
+{
+    if (text.size() > 4 * STAGE_TEXT_MAX)
+        return false;
+    for (size_t k = 0; k < text.size(); k++) {
+        unsigned char c = (unsigned char)text[k], next = k + 1 < text.size() ? (unsigned char)text[k + 1] : 0;
+        if (c < 0x20 || c == 0x7F || c == 0xC0 || c == 0xC1 || c >= 0xF5)
+            return false;
+        if ((c == 0xC2 && next >= 0x80 && next <= 0x9F) || (c == 0xED && next >= 0xA0))
+            return false;
+    }
+    return true;
+}
+
 void fuzzStageFile(const uint8_t *data, size_t size)
 {
     writeFuzzFile("input.txt", data, size);
@@ -76,6 +93,8 @@ void fuzzStageFile(const uint8_t *data, size_t size)
         expectOneLine(error);
         return;
     }
+    if (!plainText(stage.title) || !plainText(stage.author))
+        abort();
     std::string text = stageFileText(stage);
     StageFile again;
     StageFault fault;

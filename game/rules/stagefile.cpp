@@ -32,6 +32,10 @@ struct LineReader {
         *length = (size_t)(lineEnd - at);
         if (*length > 0 && at[*length - 1] == '\r')
             (*length)--;
+        // Text editors and text copied from the web leave blanks at the ends
+        // of lines, where nobody sees them.
+        while (*length > 0 && (at[*length - 1] == ' ' || at[*length - 1] == '\t'))
+            (*length)--;
         at = stop ? stop + 1 : end;
         return true;
     }
@@ -50,6 +54,69 @@ bool fail(StageFault *fault, int line, int column, const std::string &what)
 std::string shown(char c)
 {
     return std::string(1, c >= ' ' && c <= '~' ? c : '?');
+}
+
+// ---- Characters ----
+
+// One character of UTF-8 text: its code point and its bytes, or what keeps
+// the bytes there from being one.
+struct Utf8Char {
+    unsigned code = 0;
+    size_t size = 1;
+    const char *fault = nullptr;
+};
+
+// Reads the character at text, never past its length bytes.
+Utf8Char decodeUtf8(const char *text, size_t length)
+{
+    const unsigned char lead = (unsigned char)text[0];
+    Utf8Char ch;
+    if (lead < 0x80) {
+        ch.code = lead;
+        return ch;
+    }
+    if (lead < 0xC0) {
+        ch.fault = "a continuation byte with no character to continue";
+        return ch;
+    }
+    if (lead >= 0xF8) {
+        ch.fault = "a byte that UTF-8 never uses";
+        return ch;
+    }
+    // The least code point that needs as many bytes as the lead says.
+    static const unsigned least[] = {0, 0, 0x80, 0x800, 0x10000};
+    const size_t size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    unsigned code = lead & (0x7F >> size);
+    for (size_t k = 1; k < size; k++) {
+        if (k >= length || ((unsigned char)text[k] & 0xC0) != 0x80) {
+            ch.fault = "a character cut short";
+            return ch;
+        }
+        code = code << 6 | ((unsigned char)text[k] & 0x3F);
+    }
+    if (code < least[size])
+        ch.fault = "an overlong form";
+    else if (code >= 0xD800 && code <= 0xDFFF)
+        ch.fault = "a surrogate, which UTF-8 never holds";
+    else if (code > 0x10FFFF)
+        ch.fault = "a code point past U+10FFFF";
+    ch.code = code;
+    ch.size = size;
+    return ch;
+}
+
+// C0, DEL and C1: a terminal or a page may act on them instead of showing
+// them.
+bool isControl(unsigned code)
+{
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F);
+}
+
+std::string codePointName(unsigned code)
+{
+    char name[16];
+    snprintf(name, sizeof name, "U+%04X", code);
+    return name;
 }
 
 bool startsWith(const char *line, size_t length, const char *word)
@@ -78,27 +145,45 @@ bool readHeader(LineReader &in, StageFault *fault)
     return fail(fault, in.number, 1, "not a stage file (it must begin with '" + expected + "')");
 }
 
-// "title TEXT" or "author TEXT"; false when the line is neither, with
-// *fault set when it is one of them but broken.
+// "title TEXT" or "author TEXT": UTF-8 text without control characters,
+// kept byte for byte. False when the line is neither, with *fault set when
+// it is one of them but broken. Columns count characters, not bytes.
 bool readText(LineReader &in, const char *line, size_t length, const char *word, std::string *text,
               StageFault *fault)
 {
     size_t skip = strlen(word) + 1;
-    if (!startsWith(line, length, word) || length < skip || line[skip - 1] != ' ')
+    if (!startsWith(line, length, word) || (length >= skip && line[skip - 1] != ' '))
         return false;
+    const std::string what = std::string("the ") + word;
     if (!text->empty())
         return fail(fault, in.number, 1, std::string("a second ") + word + " line");
-    if (length == skip)
-        return fail(fault, in.number, (int)skip + 1, std::string("the ") + word + " is empty");
-    if (length - skip > STAGE_TEXT_MAX)
-        return fail(fault, in.number, (int)skip + STAGE_TEXT_MAX + 1,
-                    std::string("the ") + word + " is longer than " + std::to_string(STAGE_TEXT_MAX) + " characters");
-    for (size_t c = skip; c < length; c++)
-        if (line[c] < ' ' || line[c] > '~')
-            return fail(fault, in.number, (int)c + 1,
-                        std::string("the ") + word + " holds a character that is not printable ASCII");
+    if (length <= skip)
+        return fail(fault, in.number, (int)skip + 1, what + " is empty");
+    int column = (int)skip + 1;
+    for (size_t at = skip; at < length; column++) {
+        if (column - (int)skip > STAGE_TEXT_MAX)
+            return fail(fault, in.number, column,
+                        what + " is longer than " + std::to_string(STAGE_TEXT_MAX) + " characters");
+        Utf8Char ch = decodeUtf8(line + at, length - at);
+        if (ch.fault)
+            return fail(fault, in.number, column, what + " is not UTF-8 text here: " + ch.fault);
+        if (isControl(ch.code))
+            return fail(fault, in.number, column,
+                        what + " holds a control character (" + codePointName(ch.code) + ")");
+        at += ch.size;
+    }
     text->assign(line + skip, length - skip);
     return true;
+}
+
+// A cell as a message quotes it: a letter of another script by its code
+// point, bytes that are no character as '?'.
+std::string shownCell(const char *cell, size_t length)
+{
+    Utf8Char ch = decodeUtf8(cell, length);
+    if (ch.size > 1 && !ch.fault && !isControl(ch.code))
+        return codePointName(ch.code);
+    return "'" + shown(cell[0]) + "'";
 }
 
 // One line of cells, the top line of the grid being row 19.
@@ -107,7 +192,7 @@ bool readRow(LineReader &in, const char *line, size_t length, int row, StageFile
     for (size_t c = 0; c < length && c < GRID_SIZE; c++) {
         if (line[c] == '\0' || !strchr(LEGEND, line[c]))
             return fail(fault, in.number, (int)c + 1,
-                        "unknown cell '" + shown(line[c]) + "'; the legend is " + LEGEND);
+                        "unknown cell " + shownCell(line + c, length - c) + "; the legend is " + LEGEND);
         stage->cell[row][c] = line[c];
     }
     if (length != GRID_SIZE)
@@ -270,6 +355,8 @@ bool parseStageText(const char *text, size_t size, int firstLine, StageFile *sta
                         "the file ends after " + std::to_string(rows) + " rows of cells; a stage has " +
                             std::to_string(GRID_SIZE));
         if (rows == 0) {
+            if (length == 0)
+                continue;
             fault->what.clear();
             if (readText(in, line, length, "title", &stage->title, fault) ||
                 readText(in, line, length, "author", &stage->author, fault))
@@ -292,6 +379,12 @@ bool parseStageFile(const char *text, size_t size, StageFile *stage, StageFault 
     if (size > STAGE_FILE_MAX_BYTES)
         return fail(fault, 0, 0,
                     "larger than a stage file can be (" + std::to_string(STAGE_FILE_MAX_BYTES) + " bytes)");
+    // Windows' Notepad may begin its UTF-8 files with a byte-order mark.
+    static const char BOM[] = "\xEF\xBB\xBF";
+    if (size >= 3 && memcmp(text, BOM, 3) == 0) {
+        text += 3;
+        size -= 3;
+    }
     size_t used = 0;
     if (!parseStageText(text, size, 1, stage, fault, &used))
         return false;

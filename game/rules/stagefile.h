@@ -17,6 +17,13 @@
 // the two marks stands on grass. CR LF reads as LF, and the last line may
 // lack its line end.
 //
+// The file is read as people's editors write it: a UTF-8 byte-order mark
+// at the start, spaces and tabs at the ends of lines and blank lines
+// before the first row of cells (or after the last) are passed over. A
+// title or an author is UTF-8 text in any script, at most STAGE_TEXT_MAX
+// characters (code points) and no control character (C0, DEL, C1), kept
+// byte for byte. Columns in messages count characters.
+//
 // Only islands that a person can play are taken: a ring of water all
 // round, one P, one to four E, a hole mark with grass beside it, the grass
 // in one piece and no crack or hole marks without grass beside them (the
@@ -34,14 +41,15 @@
 
 enum {
     STAGE_FILE_VERSION = 1,
-    // A full file with the longest title and author is under 600 bytes.
+    // A full file with the longest title and author (four bytes a
+    // character) is under 1000 bytes.
     STAGE_FILE_MAX_BYTES = 4096,
     STAGE_TEXT_MAX = 60, // characters of a title or an author
     STAGE_MAX_ENEMIES = 4,
 };
 
 struct StageFile {
-    std::string title, author;   // printable ASCII, may be empty
+    std::string title, author;   // UTF-8, may be empty
     char cell[GRID_SIZE][GRID_SIZE]; // [row][column], legend characters
 };
 

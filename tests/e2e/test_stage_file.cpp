@@ -8,6 +8,7 @@
 
 #include <X11/keysym.h>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -119,6 +120,34 @@ TEST(StageFiles, AStageThatCannotBeWonEndsTheProofWithItsOwnStatus)
     EXPECT_NE(out.find("edge.txt: no win found with seeds 1 to 40"), std::string::npos) << out;
     EXPECT_EQ(readText(dir.path() + "/stderr.txt"), "");
     EXPECT_FALSE(fs::exists("p.replay")) << "no proof, no file";
+}
+
+// Stage 1's own source as a player's editor saves it after renaming it:
+// a byte-order mark, CR LF, blanks at the line ends, a blank line before
+// the island, a title and an author beyond ASCII. The proof carries the
+// island with the two texts byte for byte.
+TEST(StageFiles, OneSavedByATextEditorWithAPortugueseTitleIsProven)
+{
+    TempDir dir;
+    const std::string source = readText(PROJECT_SOURCE_DIR_PATH "/tools/stages/stage1.txt");
+    std::string edited = "\xef\xbb\xbftremorant-stage 1  \r\ntitle Ilha do Jo\xc3\xa3o\t\r\nauthor Zo\xc3\xab\r\n\r\n";
+    for (size_t at = source.find("\n~"); at != std::string::npos; at = source.find('\n', at + 1))
+        if (at + 1 < source.size())
+            edited += source.substr(at + 1, 20) + "  \r\n";
+    writeText("joao.txt", edited);
+    Game game(GAME_BINARY, dir.path(), dir.path() + "/stderr.txt", {"--prove", "joao.txt", "--record", "p.replay"});
+    ASSERT_EQ(game.waitForExit(PROVE_SECONDS), 0) << game.output() << readText(dir.path() + "/stderr.txt");
+    EXPECT_NE(game.output().find("joao.txt: won with seed "), std::string::npos) << game.output();
+    const std::string proof = readText(dir.path() + "/p.replay");
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(parseReplay(proof.data(), proof.size(), &replay, &error)) << error;
+    EXPECT_EQ(replay.island.title, "Ilha do Jo\xc3\xa3o");
+    EXPECT_EQ(replay.island.author, "Zo\xc3\xab");
+    StageFile plain;
+    std::string fault;
+    ASSERT_TRUE(loadStageFile(PROJECT_SOURCE_DIR_PATH "/tools/stages/stage1.txt", &plain, &fault)) << fault;
+    EXPECT_EQ(memcmp(plain.cell, replay.island.cell, sizeof plain.cell), 0) << "the island as in the source";
 }
 
 typedef DesktopSuite StageFilesE2E;

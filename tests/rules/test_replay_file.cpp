@@ -167,6 +167,24 @@ TEST(ReplayFile, AnIslandOfItsOwnIsVersionThreeAndReadsBack)
     EXPECT_EQ(replayText(replay).rfind("tremorant-replay 2\nseed 5\nstage 3 ", 0), 0u);
 }
 
+// The island's title and author go into the replay byte for byte, in any
+// script and at their longest, and come back out the same.
+TEST(ReplayFile, AnIslandTitledInAnyScriptReadsBackByteForByte)
+{
+    std::string peaches;
+    for (int n = 0; n < STAGE_TEXT_MAX; n++)
+        peaches += "\xf0\x9f\x8d\x91";
+    std::string island = ISLAND;
+    island.replace(island.find("title Mine"), 10, "title " + peaches + "\nauthor Zo\xc3\xab");
+    const std::string text = "tremorant-replay 3\nseed 5\n" + island + OWN + "end 6 won 00000001\n";
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(parseReplay(text.data(), text.size(), &replay, &error)) << error;
+    EXPECT_EQ(replay.island.title, peaches);
+    EXPECT_EQ(replay.island.author, "Zo\xc3\xab");
+    EXPECT_EQ(replayText(replay), text);
+}
+
 TEST(ReplayFile, ABrokenIslandIsRefusedNamingItsLine)
 {
     std::string noPlayer = ISLAND;

@@ -43,6 +43,14 @@ std::string join(const std::vector<std::string> &rows)
     return text;
 }
 
+std::string repeat(const std::string &text, int times)
+{
+    std::string all;
+    for (int n = 0; n < times; n++)
+        all += text;
+    return all;
+}
+
 std::string refusal(const std::string &text)
 {
     StageFile stage;
@@ -117,7 +125,44 @@ TEST(StageFile, DamagedFilesAreRefusedWithOneLine)
         {"long title", "tremorant-stage 1\ntitle " + std::string(61, 'a') + "\n",
          "bad.txt:2:67: the title is longer than 60 characters"},
         {"control byte in the author", "tremorant-stage 1\nauthor A\x1b[2J\n",
-         "bad.txt:2:9: the author holds a character that is not printable ASCII"},
+         "bad.txt:2:9: the author holds a control character (U+001B)"},
+        {"tab inside the title", "tremorant-stage 1\ntitle A\tB\n",
+         "bad.txt:2:8: the title holds a control character (U+0009)"},
+        {"delete in the title", "tremorant-stage 1\ntitle A\x7f\n",
+         "bad.txt:2:8: the title holds a control character (U+007F)"},
+        {"C1 control (CSI) in the author", "tremorant-stage 1\nauthor Zo\xc3\xab\xc2\x9b" "2J\n",
+         "bad.txt:2:11: the author holds a control character (U+009B)"},
+        {"lone continuation byte", "tremorant-stage 1\ntitle Jo\xa3o\n",
+         "bad.txt:2:9: the title is not UTF-8 text here: a continuation byte with no character to continue"},
+        {"overlong slash", "tremorant-stage 1\ntitle a\xc0\xaf" "b\n",
+         "bad.txt:2:8: the title is not UTF-8 text here: an overlong form"},
+        {"overlong slash in three bytes", "tremorant-stage 1\ntitle a\xe0\x80\xaf" "b\n",
+         "bad.txt:2:8: the title is not UTF-8 text here: an overlong form"},
+        {"surrogate", "tremorant-stage 1\nauthor \xed\xa0\x80\n",
+         "bad.txt:2:8: the author is not UTF-8 text here: a surrogate"},
+        {"past U+10FFFF", "tremorant-stage 1\ntitle \xf4\x90\x80\x80\n",
+         "bad.txt:2:7: the title is not UTF-8 text here: a code point past U+10FFFF"},
+        {"byte UTF-8 never uses", "tremorant-stage 1\ntitle \xff\n",
+         "bad.txt:2:7: the title is not UTF-8 text here: a byte that UTF-8 never uses"},
+        {"sequence cut short by the next character", "tremorant-stage 1\ntitle Jo\xc3o\n",
+         "bad.txt:2:9: the title is not UTF-8 text here: a character cut short"},
+        {"sequence cut short by the line end", "tremorant-stage 1\ntitle \xe2\x82\n",
+         "bad.txt:2:7: the title is not UTF-8 text here: a character cut short"},
+        {"sequence cut short by the end of the file", "tremorant-stage 1\ntitle \xf0\x9f\x8d",
+         "bad.txt:2:7: the title is not UTF-8 text here: a character cut short"},
+        {"fault after multi-byte characters counts characters", "tremorant-stage 1\ntitle \xe6\x9d\xb1\xe4\xba\xac\x01\n",
+         "bad.txt:2:9: the title holds a control character (U+0001)"},
+        {"61 characters of four bytes", "tremorant-stage 1\ntitle " + repeat("\xf0\x9f\x8d\x91", 61) + "\n",
+         "bad.txt:2:67: the title is longer than 60 characters"},
+        {"61 characters of two bytes", "tremorant-stage 1\nauthor " + repeat("\xc3\xa9", 61) + "\n",
+         "bad.txt:2:68: the author is longer than 60 characters"},
+        {"blank title after trailing blanks", "tremorant-stage 1\ntitle \t \n", "bad.txt:2:7: the title is empty"},
+        {"letter of another script in a row", join(goodRows()).replace(HEAD.size() + 21 * 4 + 6, 1, "\xc3\xa9"),
+         "bad.txt:7:7: unknown cell U+00E9; the legend is ~.#PEOX"},
+        {"blank line inside the island", join(goodRows()).insert(HEAD.size() + 21 * 4, "\n"),
+         "bad.txt:7:1: a row of 0 cells"},
+        {"byte-order mark not at the start", "\n\xef\xbb\xbftremorant-stage 1\n", "bad.txt:1:1: not a stage file"},
+        {"two byte-order marks", "\xef\xbb\xbf\xef\xbb\xbftremorant-stage 1\n", "bad.txt:1:1: not a stage file"},
         {"text after the stage", good + "\n\ntitle Late\n", "bad.txt:25:1: text after the 20 rows of cells"},
     };
     for (const auto &c : cases) {
@@ -160,6 +205,86 @@ TEST(StageFile, WhatIsWrittenReadsBack)
     StageFile back;
     ASSERT_TRUE(parseStageFile(again.data(), again.size(), &back, &fault)) << fault.what;
     EXPECT_EQ(stageFileText(back), again);
+}
+
+namespace {
+
+// The good island's text with each line changed by edit and head before it.
+std::string rewritten(const std::string &head, const std::function<std::string(const std::string &)> &edit)
+{
+    std::string text = head;
+    for (const std::string &row : goodRows())
+        text += edit(row) + "\n";
+    return text;
+}
+
+std::string same(const std::string &line)
+{
+    return line;
+}
+
+} // namespace
+
+// Titles and authors in any script, and what editors leave around the
+// lines, are taken; what is written back is the file as this game writes
+// it, the texts byte for byte.
+TEST(StageFile, TextsInAnyScriptAndWhatEditorsLeaveAreTaken)
+{
+    const std::string peaches = repeat("\xf0\x9f\x8d\x91", 60), accents = repeat("\xc3\xa9", 60);
+    const std::string joao = "tremorant-stage 1\ntitle Ilha do Jo\xc3\xa3o\nauthor Zo\xc3\xab\n";
+    const std::string joaoRows = rewritten(joao, same);
+    const struct {
+        const char *what;
+        std::string text;
+        std::string title, author;
+        std::string written; // the text stageFileText gives back
+    } cases[] = {
+        {"accented Latin", joaoRows, "Ilha do Jo\xc3\xa3o", "Zo\xc3\xab", joaoRows},
+        {"Japanese and Greek",
+         rewritten("tremorant-stage 1\ntitle \xe6\x9d\xb1\xe3\x81\xae\xe5\xb3\xb6\nauthor "
+                   "\xce\x91\xce\xbb\xce\xad\xce\xbe\xce\xb1\xce\xbd\xce\xb4\xce\xb5\xcf\x81\xce\xbf\xcf\x82\n",
+                   same),
+         "\xe6\x9d\xb1\xe3\x81\xae\xe5\xb3\xb6",
+         "\xce\x91\xce\xbb\xce\xad\xce\xbe\xce\xb1\xce\xbd\xce\xb4\xce\xb5\xcf\x81\xce\xbf\xcf\x82",
+         rewritten("tremorant-stage 1\ntitle \xe6\x9d\xb1\xe3\x81\xae\xe5\xb3\xb6\nauthor "
+                   "\xce\x91\xce\xbb\xce\xad\xce\xbe\xce\xb1\xce\xbd\xce\xb4\xce\xb5\xcf\x81\xce\xbf\xcf\x82\n",
+                   same)},
+        {"Arabic, a no-break space and the last code point",
+         rewritten("tremorant-stage 1\ntitle \xd8\xac\xd8\xb2\xd9\x8a\xd8\xb1\xd8\xa9\xc2\xa0\xf4\x8f\xbf\xbf\n", same),
+         "\xd8\xac\xd8\xb2\xd9\x8a\xd8\xb1\xd8\xa9\xc2\xa0\xf4\x8f\xbf\xbf", "",
+         rewritten("tremorant-stage 1\ntitle \xd8\xac\xd8\xb2\xd9\x8a\xd8\xb1\xd8\xa9\xc2\xa0\xf4\x8f\xbf\xbf\n", same)},
+        {"60 characters of four bytes and of two",
+         rewritten("tremorant-stage 1\ntitle " + peaches + "\nauthor " + accents + "\n", same), peaches, accents,
+         rewritten("tremorant-stage 1\ntitle " + peaches + "\nauthor " + accents + "\n", same)},
+        {"spaces and tabs at every line end",
+         rewritten("tremorant-stage 1  \ntitle Ilha do Jo\xc3\xa3o \t\nauthor Zo\xc3\xab\t\n",
+                   [](const std::string &row) { return row + "  "; }),
+         "Ilha do Jo\xc3\xa3o", "Zo\xc3\xab", joaoRows},
+        {"blank lines between the header lines and the island",
+         rewritten("tremorant-stage 1\n\ntitle Ilha do Jo\xc3\xa3o\n \nauthor Zo\xc3\xab\n\n\t\n", same),
+         "Ilha do Jo\xc3\xa3o", "Zo\xc3\xab", joaoRows},
+        {"blank lines, some with blanks, after the island", joaoRows + "\n  \n\t\n\n", "Ilha do Jo\xc3\xa3o",
+         "Zo\xc3\xab", joaoRows},
+        {"a byte-order mark", "\xef\xbb\xbf" + joaoRows, "Ilha do Jo\xc3\xa3o", "Zo\xc3\xab", joaoRows},
+        {"Notepad: a byte-order mark, CR LF and blanks",
+         "\xef\xbb\xbftremorant-stage 1 \r\ntitle Ilha do Jo\xc3\xa3o  \r\n\r\nauthor Zo\xc3\xab\r\n" +
+             rewritten("", [](const std::string &row) { return row + " \r"; }),
+         "Ilha do Jo\xc3\xa3o", "Zo\xc3\xab", joaoRows},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        StageFile stage;
+        StageFault fault;
+        ASSERT_TRUE(parseStageFile(c.text.data(), c.text.size(), &stage, &fault)) << stageFaultText("good.txt", fault);
+        EXPECT_EQ(stage.title, c.title);
+        EXPECT_EQ(stage.author, c.author);
+        EXPECT_EQ(stage.cell[19 - 9][8], 'P');
+        const std::string written = stageFileText(stage);
+        EXPECT_EQ(written, c.written);
+        StageFile back;
+        ASSERT_TRUE(parseStageFile(written.data(), written.size(), &back, &fault)) << fault.what;
+        EXPECT_EQ(stageFileText(back), written);
+    }
 }
 
 TEST(StageFile, LoadNamesTheFileAndRefusesALargeOneUnread)

@@ -1,8 +1,10 @@
 // The stage editor beside the picture: a stage drawn by clicks shows the
 // game's check of what is wrong at its cell while it is broken, and nothing
 // once mended; it is proven by the game's autoplayer in a worker; its shared
-// link, opened in a new page, plays the proof to status 0. A damaged link
-// gets its message, and the page goes on: the game starts, the editor draws.
+// link, opened in a new page, plays the proof to status 0. Titles and
+// authors in any script travel with the stage, within the game's bound of
+// characters. A damaged link gets its message, and the page goes on: the
+// game starts, the editor draws.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { pageSession } from './page.mjs';
@@ -54,6 +56,15 @@ async function share(page) {
     return value !== '' && value !== old;
   }, before, { timeout: 10000, polling: 50 });
   return page.locator('#editor-link').inputValue();
+}
+
+// The text of a stage file packed as the page's links pack it.
+async function packed(page, text) {
+  return page.evaluate(async (stage) => {
+    const stream = new Blob([stage]).stream().pipeThrough(new CompressionStream('deflate-raw'));
+    const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
+    return btoa(String.fromCharCode(...bytes)).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }, text);
 }
 
 async function faultCells(page) {
@@ -169,13 +180,9 @@ test("a link whose stage breaks a check, or whose proof is another stage's, says
     await paint(page, 'E', 0, 0);
     await messageMatching(page, /border ring/);
     assert.equal(await page.locator('#editor-share').isDisabled(), true, 'a broken stage is not shared');
-    brokenLink = '#s=' + (await page.evaluate(async () => {
-      const text = 'tremorant-stage 1\n' + Array.from(document.querySelectorAll('#editor-grid .cell'))
-        .map((cell, n) => cell.dataset.cell + (n % 20 === 19 ? '\n' : '')).join('');
-      const stream = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
-      const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
-      return btoa(String.fromCharCode(...bytes)).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
-    }));
+    brokenLink = '#s=' + await packed(page, 'tremorant-stage 1\n' + await page.evaluate(() =>
+      Array.from(document.querySelectorAll('#editor-grid .cell'))
+        .map((cell, n) => cell.dataset.cell + (n % 20 === 19 ? '\n' : '')).join('')));
   } finally {
     await editor.close();
   }
@@ -191,5 +198,68 @@ test("a link whose stage breaks a check, or whose proof is another stage's, says
     } finally {
       await game.close();
     }
+  }
+});
+
+test('a title typed with accents is checked, proven, shared and opened with the same title', async () => {
+  const TITLE = 'Ilha do João', AUTHOR = 'Zoë 東京';
+  const editor = await session.open('?mute');
+  let shared, handWritten;
+  try {
+    const { page } = editor;
+    await editor.line(/CONTROLES/);
+    await page.selectOption('#editor-start', '1');
+    await messageMatching(page, /can be played/);
+    await page.locator('#editor-title').fill('');
+    await page.locator('#editor-title').pressSequentially(TITLE);
+    await page.locator('#editor-author').fill('');
+    await page.locator('#editor-author').pressSequentially(AUTHOR);
+    assert.match(await messageMatching(page, /can be played/), /^The stage can be played/);
+    assert.equal(await page.locator('#editor-title').inputValue(), TITLE);
+    await page.locator('#editor-prove').click();
+    assert.match(await messageMatching(page, /^(Proven|No win)/, 300000), /^Proven: the autoplayer won the stage/);
+    shared = await share(page);
+
+    // The field keeps the game's bound in characters, where a string's
+    // length counts two for each of these: 60 of them are a good title.
+    await page.locator('#editor-title').fill('🍑'.repeat(61));
+    assert.equal(await page.locator('#editor-title').inputValue(), '🍑'.repeat(60));
+    assert.match(await messageMatching(page, /can be played/), /^The stage can be played/);
+    // A control character cannot be a title; the check says where it is,
+    // counting characters.
+    await page.locator('#editor-title').fill('Zoë\u0085');
+    assert.match(await messageMatching(page, /control character/), /^Line 2, column 10: the title holds a control character \(U\+0085\)/);
+
+    // A file as a text editor saves it, sent by hand in a link.
+    const rows = await page.evaluate(() => Array.from(document.querySelectorAll('#editor-grid .cell'))
+      .map((cell, n) => cell.dataset.cell + (n % 20 === 19 ? '  \r\n' : '')).join(''));
+    handWritten = '#s=' + await packed(page, 'tremorant-stage 1 \r\n\r\ntitle ' + TITLE + '\t\r\n\r\n' + rows + '\r\n');
+  } finally {
+    await editor.close();
+  }
+
+  const viewer = await session.open('?mute' + new URL(shared).hash);
+  try {
+    const { page } = viewer;
+    assert.match(await messageMatching(page, /proven/), /it is proven: it can be won/);
+    assert.equal(await page.locator('#editor-title').inputValue(), TITLE);
+    assert.equal(await page.locator('#editor-author').inputValue(), AUTHOR);
+    // The game started on the stage from the link.
+    await viewer.line(/CONTROLES/);
+    await page.keyboard.down('Enter');
+    await viewer.line(/YOUR STAGE\.+OK/);
+    await page.keyboard.up('Enter');
+  } finally {
+    await viewer.close();
+  }
+
+  const opened = await session.open('?mute' + handWritten);
+  try {
+    const { page } = opened;
+    assert.match(await messageMatching(page, /can be played/), /^The stage can be played/);
+    assert.equal(await page.locator('#editor-title').inputValue(), TITLE);
+    assert.equal(await cell(page, 8, 11).getAttribute('data-cell'), 'O', 'the island is drawn from the link');
+  } finally {
+    await opened.close();
   }
 });

@@ -19,6 +19,9 @@ const Editor = (() => {
   const MAX_LINK = 65536; // characters of the part after #
   const MAX_STAGE = 4096; // bytes of a stage file, as the game reads it
   const MAX_PROOF = 262144; // bytes of a proof: a minute of play takes a few thousand
+  // Characters of a title or an author, counted as the game counts them: by
+  // code point, where a string's length counts UTF-16 units.
+  const MAX_TEXT = 60;
   const STAGE_FILE = '/own/stage.txt';
   const PROOF_FILE = '/own/proof.replay';
 
@@ -79,9 +82,13 @@ const Editor = (() => {
   // ---- The stage as text ----
   const $ = (id) => document.getElementById(id);
 
+  // A field's text as the file holds it: the game passes over blanks at a
+  // line's end, so a field of blanks alone is no title.
+  const fieldText = (id) => $(id).value.replace(/[ \t]+$/, '');
+
   function stageText() {
     let text = 'tremorant-stage 1\n';
-    const title = $('editor-title').value, author = $('editor-author').value;
+    const title = fieldText('editor-title'), author = fieldText('editor-author');
     if (title) text += 'title ' + title + '\n';
     if (author) text += 'author ' + author + '\n';
     for (const line of cells) text += line.join('') + '\n';
@@ -90,23 +97,33 @@ const Editor = (() => {
 
   // The line of the file on which the rows of cells begin.
   function firstRowLine() {
-    return 2 + ($('editor-title').value ? 1 : 0) + ($('editor-author').value ? 1 : 0);
+    return 2 + (fieldText('editor-title') ? 1 : 0) + (fieldText('editor-author') ? 1 : 0);
+  }
+
+  const firstCharacters = (text, count) => Array.from(text).slice(0, count).join('');
+
+  // Keeps a field within the game's bound, counted in characters.
+  function boundField(field) {
+    if (Array.from(field.value).length > MAX_TEXT) field.value = firstCharacters(field.value, MAX_TEXT);
   }
 
   // Takes a stage file's text into the editor; false when it has no 20 rows
   // of 20 legend cells to take (the checks then say what is wrong).
+  // It is read as the game reads it: blanks at line ends and blank lines
+  // before the island are passed over (a link's byte-order mark is gone
+  // already, taken off by its UTF-8 decoder).
   function takeText(text) {
-    const lines = text.replace(/\r\n/g, '\n').split('\n');
+    const lines = text.split('\n').map((line) => line.replace(/\r$/, '').replace(/[ \t]+$/, ''));
     let title = '', author = '';
     let at = 1;
-    for (; at < lines.length && /^(title|author) /.test(lines[at]); at++) {
+    for (; at < lines.length && /^((title|author) |$)/.test(lines[at]); at++) {
       if (lines[at].startsWith('title ')) title = lines[at].slice(6);
-      else author = lines[at].slice(7);
+      else if (lines[at]) author = lines[at].slice(7);
     }
     const rows = lines.slice(at, at + SIZE);
     if (rows.length < SIZE || rows.some((row) => row.length !== SIZE || /[^~.#PEOX]/.test(row))) return false;
-    $('editor-title').value = title.slice(0, 60);
-    $('editor-author').value = author.slice(0, 60);
+    $('editor-title').value = firstCharacters(title, MAX_TEXT);
+    $('editor-author').value = firstCharacters(author, MAX_TEXT);
     rows.forEach((row, t) => { cells[t] = row.split(''); });
     return true;
   }
@@ -354,7 +371,12 @@ const Editor = (() => {
       }
     }
     document.addEventListener('mouseup', () => { painting = false; });
-    for (const field of ['editor-title', 'editor-author']) $(field).addEventListener('input', edited);
+    for (const id of ['editor-title', 'editor-author']) {
+      $(id).addEventListener('input', () => {
+        boundField($(id));
+        edited();
+      });
+    }
     const start = $('editor-start');
     for (let n = 1; n <= 9; n++) {
       const option = document.createElement('option');
