@@ -8,6 +8,7 @@
 #include "desktop.h"
 #include "frame.h"
 #include "gamepad.h"
+#include "ghost_view.h"
 #include "keyboard.h"
 #include "options.h"
 #include "platform.h"
@@ -36,11 +37,14 @@ static void placeWindow(const std::vector<char *> &toolkitOptions)
     glutInitWindowPosition(place.x, place.y);
 }
 
-// m turns the sound off and on; every other key goes to the game.
-static void onKeyDownOrSound(unsigned char key, int x, int y)
+// m turns the sound off and on, g shows and hides the ghost; every other
+// key goes to the game.
+static void onKeyDownOrViewKey(unsigned char key, int x, int y)
 {
     if (key == 'm' || key == 'M')
         audioToggleMute();
+    else if (key == 'g' || key == 'G')
+        toggleGhostShown();
     else
         onKeyDown(key, x, y);
 }
@@ -90,7 +94,7 @@ int main(int argc, char **argv)
     glutReshapeFunc(onWindowReshape);
     glutSpecialFunc(specialInputDown);
     glutSpecialUpFunc(specialInputUp);
-    glutKeyboardFunc(onKeyDownOrSound);
+    glutKeyboardFunc(onKeyDownOrViewKey);
     glutKeyboardUpFunc(onKeyUpOrQuit);
     gamepadOpen();
     mainInit();

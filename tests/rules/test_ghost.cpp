@@ -13,7 +13,7 @@
 #include "console.h"
 #include "events.h"
 #include "ghost.h"
-#include "prove.h"
+#include "proof.h"
 #include "random.h"
 #include "replay.h"
 #include "replay_file.h"
@@ -24,33 +24,14 @@
 
 namespace {
 
-// One quince on the smaller end of a dumbbell, the hole on the bridge: the
-// autoplayer wins it with the first seeds.
-std::string dumbbell()
-{
-    const char *const middle[] = {
-        "~~........~~~.....~~", "~~........~~~..E..~~", "~~.......P.O#.....~~",
-        "~~................~~", "~~........~~~.....~~", "~~........~~~~~~~~~~",
-    };
-    std::string text = "tremorant-stage 1\n";
-    for (int t = 0; t < GRID_SIZE; t++)
-        text += (t >= 5 && t < 11 ? std::string(middle[t - 5]) : std::string(GRID_SIZE, '~')) + "\n";
-    return text;
-}
-
 class Ghost : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         resetToProgramStart();
-        std::string stage = dumbbell();
-        StageFault fault;
-        ASSERT_TRUE(parseStageFile(stage.data(), stage.size(), &ownStage, &fault)) << fault.what;
+        proof = proveOwnStage(dumbbellStage());
+        ASSERT_NE(proof, "");
         island = ownStage;
-        int frames = 0;
-        consoleSilent = true;
-        ASSERT_NE(proveStage(OWN_STAGE, &proof, &frames), 0u);
-        consoleSilent = false;
         std::string error;
         ASSERT_TRUE(parseReplay(proof.data(), proof.size(), &run, &error)) << error;
         ASSERT_EQ(run.stages.size(), 1u);
