@@ -13,6 +13,7 @@
 #include "options.h"
 #include "platform.h"
 #include "prove.h"
+#include "race.h"
 #include "replay.h"
 #include "stage.h"
 #include "state.h"
@@ -74,6 +75,7 @@ int main(int argc, char **argv)
     // A bare FILE name may name one of the data folder's replays.
     if ((optionStageFile && !openOwnStage(optionStageFile)) || !replayOpenFiles())
         return platformEndStartup(2);
+    raceOpenFile();
     platformEndStartup(0);
     // The toolkit takes its own options out of argv.
     const std::vector<char *> toolkitOptions(argv, argv + argc);
