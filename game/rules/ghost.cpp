@@ -46,9 +46,13 @@ private:
     unsigned keys_ = 0;
 };
 
-// Plays the stage from its start as a replay does, keeping the places;
-// false at the first checksum that differs or when it ends elsewhere.
-bool playRun(const Replay &replay, const ReplayStage &stage)
+enum RunOutcome { RUN_WON, RUN_LOST, RUN_ENDS_ELSEWHERE };
+
+// Plays the stage from its start as a replay does, keeping the places, to
+// its recorded end. The checksums are left unread: they would double the
+// time, and the places and the end come from the play itself, so a run
+// that wins in its recorded frame is a win of the stage in that time.
+RunOutcome playRun(const Replay &replay, const ReplayStage &stage)
 {
     consoleSilent = true;
     m = 0;
@@ -61,23 +65,19 @@ bool playRun(const Replay &replay, const ReplayStage &stage)
     places.reserve((size_t)stage.frames + 1);
     places.push_back(currentPlace());
     KeysOfRun keys(stage);
-    uint32_t sum = 0;
     for (int frame = 1; frame <= stage.frames; frame++) {
         setHeldKeys(keys.at(frame - 1));
         bool wasCounting = countingDown;
         bool wasWon = enemiesAlive == 0 && !fellWater;
         runPlayRules();
-        sum = frameChecksum(sum);
         places.push_back(currentPlace());
-        if (frame % REPLAY_CHECK_FRAMES == 0 && stage.checks[frame / REPLAY_CHECK_FRAMES - 1] != sum)
-            return false;
         bool ended = wasCounting && (onMenu || !countingDown);
         if (ended != (frame == stage.frames))
-            return false;
+            return RUN_ENDS_ELSEWHERE;
         if (ended)
-            return wasWon && sum == stage.sum;
+            return wasWon ? RUN_WON : RUN_LOST;
     }
-    return false;
+    return RUN_ENDS_ELSEWHERE;
 }
 
 } // namespace
@@ -96,11 +96,11 @@ bool ghostPrepare(const Replay &replay, std::string *why)
     }
     RulesSnapshot live;
     saveRules(&live);
-    bool played = playRun(replay, stage);
+    RunOutcome outcome = playRun(replay, stage);
     restoreRules(live);
-    if (!played) {
+    if (outcome != RUN_WON) {
         places.clear();
-        *why = "the run does not play as recorded on its stage";
+        *why = outcome == RUN_LOST ? "the run does not win its stage" : "the run does not end as recorded on its stage";
         return false;
     }
     prepared = true;

@@ -1,8 +1,8 @@
 // A ghost to race: the plum of a run won before, shown where it stood in
 // each frame of the same stage. Its places come from playing the run
-// through the rules alone, as a replay plays, checked against its
-// checksums; the live run's state is put back as it was (snapshot.h), so
-// a run plays the same with a ghost or without. The view draws it.
+// through the rules alone, as a replay plays; the live run's state is put
+// back as it was (snapshot.h), so a run plays the same with a ghost or
+// without. The view draws it.
 #ifndef TREMORANT_GHOST_H
 #define TREMORANT_GHOST_H
 
@@ -17,7 +17,7 @@ struct GhostPlace {
 };
 
 // Makes the first stage of the replay the ghost: played through the rules,
-// it must end as recorded, with every checksum, and be won. Returns false,
+// it must end in its recorded frame, won. Returns false,
 // with the reason in *why and no ghost, when it does not. A run that held
 // its own island is that island's ghost, any other a numbered stage's.
 // Never records, prints or sounds anything, and leaves the rules' state as

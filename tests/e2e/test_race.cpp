@@ -135,9 +135,12 @@ TEST_F(RaceE2E, AFileThatCannotBeRacedGetsOneLineAndTheGamePlaysOn)
 {
     const std::string solution = readText(std::string(PROJECT_SOURCE_DIR_PATH) + "/data/solution1.replay");
     ASSERT_NE(solution, "");
-    const std::string lastSum = proof.substr(proof.rfind(' ') + 1, 8);
     writeText("lost.replay", replaced(proof, " won ", " lost "));
-    writeText("sum.replay", replaced(proof, " won " + lastSum, std::string(" won ") + (lastSum == "00000000" ? "00000001" : "00000000")));
+    Replay later;
+    std::string error;
+    ASSERT_TRUE(parseReplay(proof.data(), proof.size(), &later, &error)) << error;
+    later.stages[0].frames += later.stages[0].frames % REPLAY_CHECK_FRAMES == REPLAY_CHECK_FRAMES - 1 ? 2 : 1;
+    writeText("later.replay", replayText(later));
     writeText("relabelled.replay", replaced(solution, "stage 1 ", "stage 2 "));
     writeText("cut.replay", proof.substr(0, proof.size() / 2));
     writeText("binary.replay", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10));
@@ -155,10 +158,10 @@ TEST_F(RaceE2E, AFileThatCannotBeRacedGetsOneLineAndTheGamePlaysOn)
     } cases[] = {
         {"a run that loses", join(playSolution, {"--ghost", "lost.replay"}),
          "lost.replay: the run does not win its stage"},
-        {"a checksum that is not the run's", join(playSolution, {"--ghost", "sum.replay"}),
-         "sum.replay: the run does not play as recorded on its stage"},
+        {"a run that claims a later end", join(playSolution, {"--ghost", "later.replay"}),
+         "later.replay: the run does not end as recorded on its stage"},
         {"stage 1's run called stage 2's", join(playSolution, {"--ghost", "relabelled.replay"}),
-         "relabelled.replay: the run does not play as recorded on its stage"},
+         "relabelled.replay: the run does not end as recorded on its stage"},
         {"a file cut short", join(playSolution, {"--ghost", "cut.replay"}),
          "cut.replay: line " + std::to_string(std::count(proof.begin(), proof.begin() + proof.size() / 2, '\n') + 1) +
              ": the line is cut short (no line end)"},

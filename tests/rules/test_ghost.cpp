@@ -1,8 +1,9 @@
 // The ghost: a won run played through the rules alone gives the places of
 // its plum frame by frame, exactly where a live run with the same keys
 // stands; preparing it at any moment of a live run leaves that run as it
-// was, to the last checksum; a run that does not win, that does not play as
-// recorded, or that is no replay is refused with its reason and no ghost.
+// was, to the last checksum; a run that does not win, that does not end in
+// its recorded frame, or that is no replay is refused with its reason and
+// no ghost.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -196,10 +197,8 @@ TEST_F(Ghost, ARunThatDoesNotWinOrPlayAsRecordedIsRefusedAndTheRulesAreLeftAlone
         std::string why;
     } cases[] = {
         {"a lost run", replaced(proof, " won ", " lost "), "the run does not win its stage"},
-        {"a checksum changed", replaced(proof, sum, sum == "00000000" ? "00000001" : "00000000"),
-         "the run does not play as recorded on its stage"},
-        {"ending later than it does", replayText(later), "the run does not play as recorded on its stage"},
-        {"on another island", otherIsland, "the run does not play as recorded on its stage"},
+        {"ending later than it does", replayText(later), "the run does not end as recorded on its stage"},
+        {"on another island", otherIsland, "the run does not end as recorded on its stage"},
         {"no stage", head, "line " + std::to_string(std::count(head.begin(), head.end(), '\n') + 1) + ": the file holds no finished stage"},
         {"cut short", proof.substr(0, proof.size() - 3), "line " + std::to_string(std::count(proof.begin(), proof.end(), '\n')) +
                                                             ": the line is cut short (no line end)"},
