@@ -1,5 +1,7 @@
 #include "events.h"
 
+#include <cstring>
+
 #include "state.h"
 
 static GameEvent queue[EVENT_QUEUE_SIZE];
@@ -53,4 +55,29 @@ void eventsFrameBegins()
 {
     stageFrame = restart ? 0 : stageFrame + 1;
     restart = false;
+}
+
+int eventsStageFramesBegun()
+{
+    return restart ? 0 : stageFrame + 1;
+}
+
+EventsState eventsSave()
+{
+    EventsState saved;
+    memcpy(saved.queue, queue, sizeof queue);
+    saved.first = first;
+    saved.count = count;
+    saved.stageFrame = stageFrame;
+    saved.restart = restart;
+    return saved;
+}
+
+void eventsRestore(const EventsState &saved)
+{
+    memcpy(queue, saved.queue, sizeof queue);
+    first = saved.first;
+    count = saved.count;
+    stageFrame = saved.stageFrame;
+    restart = saved.restart;
 }

@@ -62,5 +62,17 @@ void eventsClear();
 // eventsFrameBegins.
 void eventsStageBegins();
 void eventsFrameBegins();
+// Play frames of the stage begun so far, this one included: 0 from a stage
+// start until the next play frame begins.
+int eventsStageFramesBegun();
+
+// The queue and the frame counter whole, to be put back as they were.
+struct EventsState {
+    GameEvent queue[EVENT_QUEUE_SIZE];
+    int first, count, stageFrame;
+    bool restart;
+};
+EventsState eventsSave();
+void eventsRestore(const EventsState &saved);
 
 #endif

@@ -17,6 +17,7 @@ const char *optionReplayFile = nullptr;
 const char *optionReplayName = nullptr;
 const char *optionStageFile = nullptr;
 const char *optionProveFile = nullptr;
+const char *optionGhostFile = nullptr;
 bool optionFast = false;
 bool optionMute = false;
 int optionVolume = -1;
@@ -39,6 +40,12 @@ static const char usageText[] =
     "                   without a window; with --record OUT the winning run goes\n"
     "                   to OUT, which --replay plays without FILE (status 0: won,\n"
     "                   5: no win within the bound it prints, 2: a bad file)\n"
+    "  --ghost FILE     race the run in FILE: its plum is shown as a pale ghost,\n"
+    "                   and PLAY starts its first stage with its seed, time and\n"
+    "                   speed, so the quinces walk as they walked for it; a run\n"
+    "                   that does not win that stage, or one of another stage\n"
+    "                   than --stage's, is refused with one line and the game\n"
+    "                   plays without a ghost (g shows and hides it)\n"
     "  --fast           with --replay: play back as fast as the rules go, drawing\n"
     "                   30 pictures a second, silent unless --volume or --music\n"
     "                   is given\n"
@@ -63,6 +70,7 @@ static const char usageText[] =
     "  v                  next camera: first person, behind, overhead\n"
     "  z/x                camera nearer/farther\n"
     "  m                  sound off/on\n"
+    "  g                  ghost shown/hidden\n"
     "  Enter              choose PLAY or EXIT on the menu\n"
     "  Esc                quit\n"
     "The menu's game speed 3, 2 or 1 plays 79, 57 or 44 frames a second; at 79 a\n"
@@ -161,6 +169,9 @@ int parseOptions(int *argc, char **argv)
         } else if (strcmp(arg, "--stage") == 0 || strcmp(arg, "--prove") == 0) {
             if (!takeFile(*argc, argv, &i, arg[2] == 's' ? &optionStageFile : &optionProveFile))
                 return badOption("missing FILE after", arg);
+        } else if (strcmp(arg, "--ghost") == 0) {
+            if (!takeFile(*argc, argv, &i, &optionGhostFile))
+                return badOption("missing FILE after", arg);
         } else if (strcmp(arg, "--replay") == 0) {
             if (!takeFile(*argc, argv, &i, &optionReplayFile))
                 return badOption("missing FILE after", arg);
@@ -175,7 +186,7 @@ int parseOptions(int *argc, char **argv)
         return badOption("a run is either recorded or replayed, not both:", "--record --replay");
     if (optionStageFile && optionReplayFile)
         return badOption("a replay brings its own stages:", "--stage --replay");
-    if (optionProveFile && (optionStageFile || optionReplayFile || optionFullscreen))
+    if (optionProveFile && (optionStageFile || optionReplayFile || optionGhostFile || optionFullscreen))
         return badOption("--prove plays no window; it takes only --record:", "--prove");
     if (optionFast && !optionReplayFile)
         return badOption("only a replay can go fast:", "--fast");
@@ -196,8 +207,9 @@ static const char *anchored(const char *file, std::string &store)
 
 void anchorOptionFiles()
 {
-    static std::string record, replay, stage, prove;
+    static std::string record, replay, stage, prove, ghost;
     optionRecordFile = anchored(optionRecordFile, record);
+    optionGhostFile = anchored(optionGhostFile, ghost);
     optionReplayFile = anchored(optionReplayFile, replay);
     optionStageFile = anchored(optionStageFile, stage);
     optionProveFile = anchored(optionProveFile, prove);

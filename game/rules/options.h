@@ -14,6 +14,8 @@ extern const char *optionReplayName;
 // the stage file whose win the autoplayer looks for (no window opens).
 extern const char *optionStageFile;
 extern const char *optionProveFile;
+// --ghost FILE: a won run to race, whose plum is shown as a ghost.
+extern const char *optionGhostFile;
 extern bool optionFast;
 extern bool optionMute;
 // Percentages from 0 to 100, or -1 when not given.

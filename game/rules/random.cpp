@@ -37,3 +37,14 @@ uint32_t randomBelow(uint32_t bound)
             return r % bound;
     }
 }
+
+RandomState randomSave()
+{
+    return RandomState{state, increment};
+}
+
+void randomRestore(RandomState saved)
+{
+    state = saved.state;
+    increment = saved.increment;
+}

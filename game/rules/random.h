@@ -16,4 +16,11 @@ uint32_t randomNext();
 // A number from 0 to bound - 1, every one equally likely (bound >= 1).
 uint32_t randomBelow(uint32_t bound);
 
+// Where the sequence stands, to go on from there later.
+struct RandomState {
+    uint64_t state, increment;
+};
+RandomState randomSave();
+void randomRestore(RandomState saved);
+
 #endif

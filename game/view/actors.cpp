@@ -72,21 +72,39 @@ static void moveToCharacter(float x, float y, float z)
 
 // The body is turned 180 degrees further than an enemy's for the same
 // heading, while the arms sit in the frame turned by minus the heading.
-void renderSelf()
+static void drawPlum(float x, float y, float z, float heading, GLuint mode, void (*renderArm)())
 {
     glPushMatrix();
-    moveToCharacter(posX, posY, posZ);
-    glRotatef(180 - roty, 0, 1, 0);
-    glmDraw(modelSelf, MODEL_MODE);
+    moveToCharacter(x, y, z);
+    glRotatef(180 - heading, 0, 1, 0);
+    glmDraw(modelSelf, mode);
     glTranslatef(0, 0.6f, 0.8f);
     glScalef(0.2f, 0.2f, 0.2f);
-    glmDraw(modelSelf, MODEL_MODE);
+    glmDraw(modelSelf, mode);
     glScalef(5, 5, 5);
     glTranslatef(0, -0.6f, -0.8f);
-    glRotatef(-(180 - roty), 0, 1, 0);
-    glRotatef(-roty, 0, 1, 0);
-    drawArms(renderSelfArm);
+    glRotatef(-(180 - heading), 0, 1, 0);
+    glRotatef(-heading, 0, 1, 0);
+    drawArms(renderArm);
     glPopMatrix();
+}
+
+void renderSelf()
+{
+    drawPlum(posX, posY, posZ, roty, MODEL_MODE, renderSelfArm);
+}
+
+// The textures without the materials: the caller's material stays.
+static const GLuint GHOST_MODE = GLM_SMOOTH | GLM_TEXTURE;
+
+static void renderGhostArm()
+{
+    glmDraw(modelEyeSelf, GHOST_MODE);
+}
+
+void renderPlumInCurrentMaterial(float x, float y, float z, float heading)
+{
+    drawPlum(x, y, z, heading, GHOST_MODE, renderGhostArm);
 }
 
 void renderEnemy(float posXe, float posYe, float posZe, float rotYe)

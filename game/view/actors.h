@@ -21,6 +21,9 @@ void initModel();
 void renderObstacles();
 // The player's body, its fifth-size front copy and its two arms.
 void renderSelf();
+// The player's model at a place of its own, in the material that is set
+// (the ghost's, ghost_view.h).
+void renderPlumInCurrentMaterial(float x, float y, float z, float heading);
 // Every enemy whose slot is alive.
 void renderAllEnemies();
 // One enemy at its world position, turned by minus its heading.

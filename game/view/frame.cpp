@@ -12,6 +12,7 @@
 #include "lighting.h"
 #include "menu.h"
 #include "pace.h"
+#include "race.h"
 #include "random.h"
 #include "replay.h"
 #include "scene.h"
@@ -22,7 +23,7 @@
 void mainInit()
 {
     menuCurrent[0] = 1.0f;
-    randomSeed(replaySeed((unsigned)time(nullptr)));
+    randomSeed(replaySeed(raceSeed((unsigned)time(nullptr))));
     setWindow();
     setViewport(0, windowWidth, 0, windowHeight);
     glEnable(GL_DEPTH_TEST);

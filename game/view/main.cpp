@@ -8,10 +8,12 @@
 #include "desktop.h"
 #include "frame.h"
 #include "gamepad.h"
+#include "ghost_view.h"
 #include "keyboard.h"
 #include "options.h"
 #include "platform.h"
 #include "prove.h"
+#include "race.h"
 #include "replay.h"
 #include "stage.h"
 #include "state.h"
@@ -36,11 +38,14 @@ static void placeWindow(const std::vector<char *> &toolkitOptions)
     glutInitWindowPosition(place.x, place.y);
 }
 
-// m turns the sound off and on; every other key goes to the game.
-static void onKeyDownOrSound(unsigned char key, int x, int y)
+// m turns the sound off and on, g shows and hides the ghost; every other
+// key goes to the game.
+static void onKeyDownOrViewKey(unsigned char key, int x, int y)
 {
     if (key == 'm' || key == 'M')
         audioToggleMute();
+    else if (key == 'g' || key == 'G')
+        toggleGhostShown();
     else
         onKeyDown(key, x, y);
 }
@@ -70,6 +75,7 @@ int main(int argc, char **argv)
     // A bare FILE name may name one of the data folder's replays.
     if ((optionStageFile && !openOwnStage(optionStageFile)) || !replayOpenFiles())
         return platformEndStartup(2);
+    raceOpenFile();
     platformEndStartup(0);
     // The toolkit takes its own options out of argv.
     const std::vector<char *> toolkitOptions(argv, argv + argc);
@@ -90,7 +96,7 @@ int main(int argc, char **argv)
     glutReshapeFunc(onWindowReshape);
     glutSpecialFunc(specialInputDown);
     glutSpecialUpFunc(specialInputUp);
-    glutKeyboardFunc(onKeyDownOrSound);
+    glutKeyboardFunc(onKeyDownOrViewKey);
     glutKeyboardUpFunc(onKeyUpOrQuit);
     gamepadOpen();
     mainInit();

@@ -5,6 +5,7 @@
 #include "actors.h"
 #include "audio.h"
 #include "camera.h"
+#include "ghost_view.h"
 #include "state.h"
 #include "text.h"
 #include "textures.h"
@@ -40,6 +41,7 @@ void renderScene()
     updateCam();
     listenFromCamera();
     renderWorld();
+    renderGhost();
     glDisable(GL_LIGHTING);
     renderMainTextOverlay();
     glEnable(GL_LIGHTING);

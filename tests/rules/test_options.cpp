@@ -30,6 +30,7 @@ Parsed parse(const std::vector<std::string> &args)
     optionReplayFile = nullptr;
     optionStageFile = nullptr;
     optionProveFile = nullptr;
+    optionGhostFile = nullptr;
     optionFast = false;
     optionMute = false;
     optionVolume = -1;
@@ -127,6 +128,9 @@ TEST(Options, BadOptionsEndWithOneLineAndStatusTwo)
          "tremorant: only a replay can go fast: '--fast'; see 'tremorant --help'\n"},
         {"missing stage FILE", {"--stage"}, 2, "tremorant: missing FILE after '--stage'; see 'tremorant --help'\n"},
         {"missing prove FILE", {"--prove", ""}, 2, "tremorant: missing FILE after '--prove'; see 'tremorant --help'\n"},
+        {"missing ghost FILE", {"--ghost"}, 2, "tremorant: missing FILE after '--ghost'; see 'tremorant --help'\n"},
+        {"proving a stage while racing", {"--prove", "a.txt", "--ghost", "b.rec"}, 2,
+         "tremorant: --prove plays no window; it takes only --record: '--prove'; see 'tremorant --help'\n"},
         {"a stage and a replay", {"--stage", "a.txt", "--replay", "b.rec"}, 2,
          "tremorant: a replay brings its own stages: '--stage --replay'; see 'tremorant --help'\n"},
         {"proving a stage while playing one", {"--prove", "a.txt", "--stage", "a.txt"}, 2,
@@ -241,6 +245,10 @@ TEST(Options, FilesAreAnchoredBeforeTheWorkingDirectoryChanges)
     anchorOptionFiles();
     EXPECT_EQ(fs::path(optionProveFile), fs::path(dir.path()).root_path() / "other.txt");
     EXPECT_EQ(optionStageFile, nullptr);
+    p = parse({"--ghost", "best.rec", "--stage", "mine.txt", "--record", "run.rec"});
+    ASSERT_EQ(p.status, OPTIONS_PLAY) << p.err;
+    anchorOptionFiles();
+    EXPECT_EQ(fs::path(optionGhostFile), fs::path(dir.path()).root_path() / "best.rec");
 }
 
 struct GeometryCase {

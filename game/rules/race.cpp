@@ -1,0 +1,66 @@
+#include "race.h"
+
+#include <cstdio>
+#include <string>
+
+#include "ghost.h"
+#include "options.h"
+#include "replay_file.h"
+#include "stage.h"
+#include "state.h"
+
+namespace {
+
+bool racing = false;
+unsigned racedSeed = 0;
+
+void refuse(const std::string &why)
+{
+    fprintf(stderr, "tremorant: %.200s: %s; playing without a ghost\n", optionGhostFile, why.c_str());
+}
+
+// The menu as PLAY would start the raced stage.
+void chooseRacedStage(const Replay &replay)
+{
+    const ReplayStage &stage = replay.stages[0];
+    gameStage = stage.stage;
+    gameTime = stage.time;
+    gameTime1 = stage.time / 10;
+    gameTime2 = stage.time % 10;
+    gameSpeed = stage.speed;
+    if (replay.hasIsland)
+        ownStage = replay.island;
+}
+
+} // namespace
+
+void raceOpenFile()
+{
+    if (!optionGhostFile)
+        return;
+    Replay replay;
+    std::string why;
+    if (!loadReplay(optionGhostFile, &replay, &why)) {
+        refuse(why);
+        return;
+    }
+    if (!ghostPrepare(replay, &why)) {
+        refuse(why);
+        return;
+    }
+    if (optionStageFile && !ghostBelongsTo(OWN_STAGE, ownStage)) {
+        ghostClear();
+        refuse("a run of another stage than the one of --stage");
+        return;
+    }
+    if (optionReplayFile)
+        return;
+    chooseRacedStage(replay);
+    racing = true;
+    racedSeed = replay.seed;
+}
+
+unsigned raceSeed(unsigned clockSeed)
+{
+    return racing ? racedSeed : clockSeed;
+}

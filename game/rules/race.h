@@ -1,0 +1,19 @@
+// --ghost FILE: a race against a run kept in a file. The race is fair: PLAY
+// starts the run's stage with its seed, time and speed, so the quinces walk
+// as they walked for it as long as the island is cut the same way.
+#ifndef TREMORANT_RACE_H
+#define TREMORANT_RACE_H
+
+// Before the window opens, once the data folder, --stage and --replay are
+// read: reads the file of --ghost and makes its first stage the ghost and
+// the menu's choice. A file that cannot be read, a run that does not win
+// its stage or that is of another stage than --stage's is refused with one
+// line on the error stream; the game then plays on without a ghost. Under
+// --replay the replay keeps its own stages and seed, and the ghost shows
+// where its stage is played.
+void raceOpenFile();
+
+// The seed of the random generator: the raced run's, otherwise clockSeed.
+unsigned raceSeed(unsigned clockSeed);
+
+#endif

@@ -1,0 +1,107 @@
+// The ghost in the picture: drawn where the raced run's plum stood in the
+// frame under way, and nowhere once g has hidden it; hidden, or with no
+// ghost at all, the frame is the same to the byte.
+#include <GL/glut.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "camera.h"
+#include "ghost.h"
+#include "ghost_view.h"
+#include "gl_support.h"
+#include "proof.h"
+#include "random.h"
+#include "replay.h"
+#include "reset.h"
+#include "scene.h"
+#include "stage.h"
+#include "state.h"
+
+namespace {
+
+std::vector<unsigned char> drawnFrame()
+{
+    clearWindow();
+    renderScene();
+    glFinish();
+    return readPixels(windowWidth, windowHeight);
+}
+
+class GhostView : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        ghostClear();
+        resetToProgramStart();
+        setWindow();
+        clearWindow();
+    }
+};
+
+} // namespace
+
+TEST_F(GhostView, DrawnWhereTheRacedPlumStandsAndHiddenByG)
+{
+    resetToProgramStart();
+    const std::string proof = proveOwnStage(dumbbellStage());
+    ASSERT_NE(proof, "");
+    Replay run;
+    std::string why;
+    ASSERT_TRUE(parseReplay(proof.data(), proof.size(), &run, &why)) << why;
+    ASSERT_TRUE(ghostPrepare(run, &why)) << why;
+
+    // The live plum stands still on its start while the ghost walks off.
+    resetToProgramStart();
+    randomSeed(run.seed);
+    startStageAsRecorded(run.stages[0]);
+    camMode = 1;
+    setWindow();
+    GhostPlace place{};
+    const float startX = posX, startZ = posZ;
+    for (int frame = 0; frame < run.stages[0].frames; frame++) {
+        runPlayRules();
+        ASSERT_TRUE(ghostPlaceNow(&place));
+        if ((place.x - startX) * (place.x - startX) + (place.z - startZ) * (place.z - startZ) > 9)
+            break;
+    }
+    ASSERT_GT((place.x - startX) * (place.x - startX) + (place.z - startZ) * (place.z - startZ), 9)
+        << "the ghost walks three units from the start";
+
+    const std::vector<unsigned char> shown = drawnFrame();
+    // The window box of the cube around the ghost's middle that holds the
+    // model, its front copy and its arms.
+    int x0 = windowWidth, x1 = -1, y0 = windowHeight, y1 = -1;
+    for (int corner = 0; corner < 8; corner++) {
+        const double reach = 1.6;
+        auto at = projectToWindow({place.x + (corner & 1 ? reach : -reach), place.y - 0.02 + (corner & 2 ? reach : -reach),
+                                   place.z + (corner & 4 ? reach : -reach)});
+        x0 = std::min(x0, (int)at[0]);
+        x1 = std::max(x1, (int)at[0] + 1);
+        y0 = std::min(y0, (int)at[1]);
+        y1 = std::max(y1, (int)at[1] + 1);
+    }
+    ASSERT_TRUE(x0 >= 0 && x1 < windowWidth && y0 >= 0 && y1 < windowHeight)
+        << "the ghost's place is in view: " << x0 << "-" << x1 << ", " << y0 << "-" << y1;
+    toggleGhostShown();
+    const std::vector<unsigned char> hidden = drawnFrame();
+    toggleGhostShown();
+    ghostClear();
+    const std::vector<unsigned char> none = drawnFrame();
+
+    EXPECT_TRUE(hidden == none) << "hidden, the frame is the frame without a ghost";
+    int near = 0, far = 0;
+    for (int y = 0; y < windowHeight; y++) {
+        for (int x = 0; x < windowWidth; x++) {
+            size_t p = 3 * ((size_t)y * windowWidth + x);
+            if (shown[p] == none[p] && shown[p + 1] == none[p + 1] && shown[p + 2] == none[p + 2])
+                continue;
+            bool inBox = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+            (inBox ? near : far)++;
+        }
+    }
+    EXPECT_GT(near, 20) << "pixels changed at the ghost's place";
+    EXPECT_EQ(far, 0) << "and nowhere else";
+}
