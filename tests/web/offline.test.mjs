@@ -149,3 +149,51 @@ test('after one visit the page keeps its build whole and, offline, plays and ope
     }
   });
 });
+
+// The level (root mean square) of the last second the page's one
+// AudioContext played.
+function lastSecondLevel(page) {
+  return page.evaluate(() => {
+    const [recording] = window.testSoundRecordings;
+    let sum = 0, count = 0;
+    for (let b = recording.blocks.length - 1; b >= 0 && count < recording.sampleRate; b--) {
+      for (const sample of recording.blocks[b].left) sum += sample * sample;
+      count += recording.blocks[b].left.length;
+    }
+    return count === 0 ? 0 : Math.sqrt(sum / count);
+  });
+}
+
+test("the menu's theme, held back by the host, starts when it arrives", async (t) => {
+  assert.ok(PAGE, 'run by run.sh, which sets TREMORANT_PAGE');
+  let release;
+  const themesHeld = new Promise((resolve) => { release = resolve; });
+  const server = await serveFolder(PAGE, { delay: (name) => (name.endsWith('.ogg') ? themesHeld : null) });
+  let browser;
+  try {
+    browser = await openBrowser();
+    const game = await openGame(browser, `http://127.0.0.1:${server.address().port}/`, '', { recordSound: true });
+    try {
+      const { page } = game;
+      await game.line(/CONTROLES/);
+      await game.frames(160);
+      const waiting = await lastSecondLevel(page);
+      release();
+      await page.waitForFunction(() => Module.themesArriving === false, null, { timeout: 60000 });
+      // The theme fades in over a second and a half.
+      const played = await game.frames(await page.evaluate(() => Module.framesRun) + 79 * 3);
+      const arrived = await lastSecondLevel(page);
+      t.diagnostic(`the menu's last second before the themes came: level ${waiting.toFixed(5)}; ` +
+                   `after (frame ${played}): ${arrived.toFixed(5)}`);
+      assert.ok(waiting < 1e-4, 'sound played before the theme came');
+      assert.ok(arrived > 0.01, 'the theme did not start when it came');
+      assert.deepEqual(game.lines.filter((line) => /sound file|cannot be fetched/.test(line)), []);
+    } finally {
+      await game.close();
+    }
+  } finally {
+    release();
+    await browser?.close();
+    server.close();
+  }
+});

@@ -21,10 +21,11 @@ const STORED = new Set(['.png', '.ogg']);
 // under prefix ('/some/path/'). With gzip, each file a static host would
 // compress goes out gzipped to a browser that takes it; every answer is
 // noted in server.sent: {path, at (Date.now() as the request came), bytes
-// of its body as sent}.
-export function serveFolder(folder, { prefix = '/', gzip = false } = {}) {
+// of its body as sent}. With delay, the answer to a file waits for the
+// promise delay(path) returns, where it returns one.
+export function serveFolder(folder, { prefix = '/', gzip = false, delay = () => null } = {}) {
   const root = path.resolve(folder);
-  const server = http.createServer((request, response) => {
+  const server = http.createServer(async (request, response) => {
     const at = Date.now();
     const pathname = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     if (!pathname.startsWith(prefix)) {
@@ -43,6 +44,7 @@ export function serveFolder(folder, { prefix = '/', gzip = false } = {}) {
       body = zlib.gzipSync(body, { level: 9 });
       headers['Content-Encoding'] = 'gzip';
     }
+    await delay(name);
     server.sent.push({ path: name, at, bytes: body.length });
     response.writeHead(200, headers).end(body);
   });
