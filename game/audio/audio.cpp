@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "arrival.h"
 #include "console.h"
 #include "events.h"
 #include "options.h"
@@ -92,6 +93,7 @@ ALuint effectSource[EFFECT_SOURCES];
 int nextEffect = 0; // the source taken when none is free: the oldest
 struct Theme {
     OggStream *stream = nullptr; // nullptr: the theme cannot be played
+    bool awaited = false;        // its file is not there yet but may come
     ALuint source = 0;
     ALuint buffers[STREAM_BUFFERS] = {};
     float level = 0; // from 0 to 1
@@ -130,24 +132,44 @@ ALuint loadBuffer(const char *file, std::vector<std::string> &unreadable)
     return buffer;
 }
 
+void reportUnreadable(const std::vector<std::string> &unreadable)
+{
+    if (unreadable.empty())
+        return;
+    char line[320];
+    snprintf(line, sizeof line, "tremorant: %d sound file%s cannot be read, the first %.200s; those sounds are silent",
+             (int)unreadable.size(), unreadable.size() > 1 ? "s" : "", unreadable[0].c_str());
+    consoleErrorLine(line);
+}
+
+// Opens the theme's stream; a file that cannot be read yet but is on its
+// way leaves the theme awaited, any other joins unreadable.
+void openTheme(Theme &theme, std::vector<std::string> &unreadable)
+{
+    const char *file = themeFile[&theme - themes];
+    std::string error;
+    theme.stream = openOggStream(file, &error);
+    theme.awaited = !theme.stream && themesArriving();
+    if (!theme.stream && !theme.awaited)
+        unreadable.push_back(std::string(file) + " (" + error + ")");
+}
+
 void loadClips()
 {
     std::vector<std::string> unreadable;
     for (int kind = 0; kind < EVENT_KINDS; kind++)
         clipBuffer[kind] = clipOfEvent[kind].file ? loadBuffer(clipOfEvent[kind].file, unreadable) : 0;
-    for (Theme &theme : themes) {
-        const char *file = themeFile[&theme - themes];
-        std::string error;
-        theme.stream = openOggStream(file, &error);
-        if (!theme.stream)
-            unreadable.push_back(std::string(file) + " (" + error + ")");
-    }
-    if (!unreadable.empty()) {
-        char line[320];
-        snprintf(line, sizeof line, "tremorant: %d sound file%s cannot be read, the first %.200s; those sounds are silent",
-                 (int)unreadable.size(), unreadable.size() > 1 ? "s" : "", unreadable[0].c_str());
-        consoleErrorLine(line);
-    }
+    for (Theme &theme : themes)
+        openTheme(theme, unreadable);
+    reportUnreadable(unreadable);
+}
+
+void makeThemeSource(Theme &theme)
+{
+    alGenSources(1, &theme.source);
+    alSourcei(theme.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSourcef(theme.source, AL_GAIN, 0.0f);
+    alGenBuffers(STREAM_BUFFERS, theme.buffers);
 }
 
 void makeSources()
@@ -158,13 +180,20 @@ void makeSources()
         alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
     }
     for (Theme &theme : themes) {
-        if (!theme.stream)
-            continue;
-        alGenSources(1, &theme.source);
-        alSourcei(theme.source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSourcef(theme.source, AL_GAIN, 0.0f);
-        alGenBuffers(STREAM_BUFFERS, theme.buffers);
+        if (theme.stream)
+            makeThemeSource(theme);
     }
+}
+
+// An awaited theme that is due is looked for again; it plays from the frame
+// its file is there.
+void lookForTheme(Theme &theme)
+{
+    std::vector<std::string> unreadable;
+    openTheme(theme, unreadable);
+    if (theme.stream)
+        makeThemeSource(theme);
+    reportUnreadable(unreadable);
 }
 
 // ---- The themes as they play ----
@@ -320,6 +349,8 @@ void fadeMusic(double seconds)
     const float step = (float)(seconds / CROSSFADE_SECONDS);
     for (int m = 0; m < THEMES; m++) {
         Theme &theme = themes[m];
+        if (theme.awaited && m == playing)
+            lookForTheme(theme);
         if (!theme.stream)
             continue;
         // At --music 0 no theme is decoded.

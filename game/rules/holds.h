@@ -1,5 +1,5 @@
-// Key flags held by several input devices at once: the keyboard and the
-// gamepads. A flag goes up when a device presses it and comes down only when
+// Key flags held by several input devices at once: the keyboard, the
+// gamepads and a page's touch controls. A flag goes up when a device presses it and comes down only when
 // no device holds it any more, so letting go of a key leaves a pad's hold
 // alone and the other way round. The rules read the flags alone.
 #ifndef TREMORANT_HOLDS_H
@@ -20,8 +20,8 @@ enum KeyFlag {
     KEY_FLAG_COUNT
 };
 
-// Device numbers: the keyboard, then one per gamepad slot.
-enum { DEVICE_KEYBOARD = 0, PAD_SLOTS = 8, DEVICE_COUNT = 1 + PAD_SLOTS };
+// Device numbers: the keyboard, one per gamepad slot, then the touch controls.
+enum { DEVICE_KEYBOARD = 0, PAD_SLOTS = 8, DEVICE_TOUCH = 1 + PAD_SLOTS, DEVICE_COUNT = 2 + PAD_SLOTS };
 
 // One bit per device (bit d for device d) for each flag: who holds it.
 extern unsigned keyHolders[KEY_FLAG_COUNT];
@@ -32,7 +32,8 @@ extern unsigned keyHolders[KEY_FLAG_COUNT];
 // clears the flag only when no other device holds it.
 void holdKeyFlag(int device, KeyFlag flag, bool down);
 
-// The device lets go of every flag it holds (a pad unplugged).
+// The device lets go of every flag it holds (a pad unplugged, the page
+// losing the focus).
 void releaseDevice(int device);
 
 #endif

@@ -80,8 +80,9 @@ TEST_F(PadLayout, StandardButtonsHoldTheirFlags)
     }
 }
 
-// Every slot is a device of its own, none the keyboard: all of them hold
-// up at once, and up comes down only when the last lets go.
+// Every slot is a device of its own, neither the keyboard nor the touch
+// controls: all of them hold up at once, and up comes down only when the
+// last lets go.
 TEST_F(PadLayout, EverySlotIsADeviceOfItsOwn)
 {
     PadHolds holds[PAD_SLOTS];
@@ -90,7 +91,7 @@ TEST_F(PadLayout, EverySlotIsADeviceOfItsOwn)
     for (int slot = 0; slot < PAD_SLOTS; slot++)
         applyPadReading(slot, holds[slot], up);
     const unsigned everyDevice = (1u << DEVICE_COUNT) - 1;
-    EXPECT_EQ(everyDevice & ~(1u << DEVICE_KEYBOARD), keyHolders[FLAG_UP]);
+    EXPECT_EQ(everyDevice & ~(1u << DEVICE_KEYBOARD) & ~(1u << DEVICE_TOUCH), keyHolders[FLAG_UP]);
     for (int slot = 0; slot < PAD_SLOTS; slot++) {
         EXPECT_TRUE(upPressed) << "before slot " << slot << " lets go";
         applyPadReading(slot, holds[slot], PadReading());

@@ -1,10 +1,10 @@
-// The stage editor beside the picture: a stage drawn by clicks shows the
-// game's check of what is wrong at its cell while it is broken, and nothing
-// once mended; it is proven by the game's autoplayer in a worker; its shared
-// link, opened in a new page, plays the proof to status 0. Titles and
-// authors in any script travel with the stage, within the game's bound of
-// characters. A damaged link gets its message, and the page goes on: the
-// game starts, the editor draws.
+// The stage editor beside the picture: a stage drawn by clicks, or by a
+// finger on a phone, shows the game's check of what is wrong at its cell
+// while it is broken, and nothing once mended; it is proven by the game's
+// autoplayer in a worker; its shared link, opened in a new page, plays the
+// proof to status 0. Titles and authors in any script travel with the
+// stage, within the game's bound of characters. A damaged link gets its
+// message, and the page goes on: the game starts, the editor draws.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { pageSession } from './page.mjs';
@@ -32,15 +32,16 @@ async function paint(page, symbol, line, column) {
   await cell(page, line, column).click();
 }
 
+async function centre(page, line, column) {
+  const box = await cell(page, line, column).boundingBox();
+  return [box.x + box.width / 2, box.y + box.height / 2];
+}
+
 // Paints a straight run of cells in one drag, from one cell to another.
 async function drag(page, symbol, [line1, column1], [line2, column2]) {
   await page.locator(`#editor-palette button[data-cell="${symbol}"]`).click();
-  const centre = async (line, column) => {
-    const box = await cell(page, line, column).boundingBox();
-    return [box.x + box.width / 2, box.y + box.height / 2];
-  };
-  const [x1, y1] = await centre(line1, column1);
-  const [x2, y2] = await centre(line2, column2);
+  const [x1, y1] = await centre(page, line1, column1);
+  const [x2, y2] = await centre(page, line2, column2);
   await page.mouse.move(x1, y1);
   await page.mouse.down();
   await page.mouse.move(x2, y2, { steps: 4 * (Math.abs(line2 - line1) + Math.abs(column2 - column1)) });
@@ -134,6 +135,52 @@ test('a stage drawn by clicks is checked as it is drawn, proven, and its link pl
                      { status: 0, text: 'The replay proof.replay reached its recorded outcome.' });
   } finally {
     await viewer.close();
+  }
+});
+
+test('on a phone held upright a finger paints the stage, the checks come as with the mouse, nothing scrolls',
+     async () => {
+  const editor = await session.open('?mute', { screen: { width: 412, height: 915, touch: true } });
+  try {
+    const { page } = editor;
+    await editor.line(/CONTROLES/);
+    const cdp = await page.context().newCDPSession(page);
+    // A finger down on one cell, slid to another a cell at a time, lifted.
+    const fingerPaint = async (symbol, [line1, column1], [line2, column2] = [line1, column1]) => {
+      await page.locator(`#editor-palette button[data-cell="${symbol}"]`).tap();
+      await cell(page, line1, column1).scrollIntoViewIfNeeded();
+      const scrolled = await page.evaluate(() => window.scrollY);
+      const [x1, y1] = await centre(page, line1, column1);
+      const [x2, y2] = await centre(page, line2, column2);
+      const steps = 4 * (Math.abs(line2 - line1) + Math.abs(column2 - column1));
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ id: 1, x: x1, y: y1 }] });
+      for (let step = 1; step <= steps; step++) {
+        const point = { id: 1, x: x1 + (x2 - x1) * step / steps, y: y1 + (y2 - y1) * step / steps };
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [point] });
+      }
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      assert.equal(await page.evaluate(() => window.scrollY), scrolled, 'painting scrolled the page');
+    };
+    await page.selectOption('#editor-start', 'empty');
+    await messageMatching(page, /no player start/);
+    await fingerPaint('P', [9, 12]);
+    await messageMatching(page, /no enemy start/);
+    await fingerPaint('E', [10, 4]);
+    await messageMatching(page, /no hole mark 'O'/);
+    await fingerPaint('O', [9, 8]);
+    await messageMatching(page, /can be played/);
+    await fingerPaint('~', [2, 8], [8, 8]);
+    await fingerPaint('~', [11, 8], [17, 8]);
+    for (const line of [2, 5, 8, 11, 17])
+      assert.equal(await cell(page, line, 8).getAttribute('data-cell'), '~', `line ${line} was not painted`);
+    await fingerPaint('~', [10, 8]);
+    assert.match(await messageMatching(page, /cut off/), /^Line \d+, column \d+: this grass is cut off/);
+    assert.equal(await faultCells(page), 1);
+    await fingerPaint('.', [10, 8]);
+    await messageMatching(page, /can be played/);
+    assert.equal(await faultCells(page), 0, 'a mended stage shows no fault');
+  } finally {
+    await editor.close();
   }
 });
 

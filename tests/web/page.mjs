@@ -4,28 +4,51 @@
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
 import { before, after } from 'node:test';
 
 const TYPES = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.replay': 'text/plain',
+  '.data': 'application/octet-stream', '.replay': 'text/plain', '.png': 'image/png', '.ogg': 'audio/ogg',
+  '.webmanifest': 'application/manifest+json',
 };
+// What a static host leaves as it is: files compressed already.
+const STORED = new Set(['.png', '.ogg']);
 
-// Serves the files of folder, nothing above it.
-export function serveFolder(folder) {
+// Serves the files of folder, nothing above it, at the server's root or
+// under prefix ('/some/path/'). With gzip, each file a static host would
+// compress goes out gzipped to a browser that takes it; every answer is
+// noted in server.sent: {path, at (Date.now() as the request came), bytes
+// of its body as sent}. With delay, the answer to a file waits for the
+// promise delay(path) returns, where it returns one.
+export function serveFolder(folder, { prefix = '/', gzip = false, delay = () => null } = {}) {
   const root = path.resolve(folder);
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+  const server = http.createServer(async (request, response) => {
+    const at = Date.now();
+    const pathname = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (!pathname.startsWith(prefix)) {
+      response.writeHead(404).end();
+      return;
+    }
+    const name = '/' + pathname.slice(prefix.length);
     const file = path.resolve(root, '.' + (name === '/' ? '/index.html' : name));
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
+    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' };
+    let body = fs.readFileSync(file);
+    if (gzip && !STORED.has(path.extname(file)) && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+      body = zlib.gzipSync(body, { level: 9 });
+      headers['Content-Encoding'] = 'gzip';
+    }
+    await delay(name);
+    server.sent.push({ path: name, at, bytes: body.length });
+    response.writeHead(200, headers).end(body);
   });
+  server.sent = [];
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -50,11 +73,12 @@ const EXIT_LINE = /^tremorant: exit status (\d+): (.*)$/;
 // What runs in the page before its own script: the canvas keeps its
 // picture after each browser frame, so that the test reads the frame the
 // game drew; Module.holdAtFrame is set as soon as the page defines Module;
-// a picked replay waits in the session's storage; a fake pad answers the
-// Gamepad API, its south button pressed while window.testPadSouth is true;
-// with recordSound, what each AudioContext plays is kept in
+// with noteFirstFrame, window.testFirstFrameAt is the time (Date.now())
+// the first frame ran; a picked replay waits in the session's storage; a
+// fake pad answers the Gamepad API, its south button pressed while
+// window.testPadSouth is true; with recordSound, what each AudioContext plays is kept in
 // window.testSoundRecordings (see recordedSound).
-function pageSetUp({ holdAtFrame, picked, pickedKey, gamepad, recordSound }) {
+function pageSetUp({ holdAtFrame, picked, pickedKey, gamepad, recordSound, noteFirstFrame }) {
   const getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (type, attributes) {
     if (type === 'webgl' || type === 'experimental-webgl')
@@ -68,6 +92,19 @@ function pageSetUp({ holdAtFrame, picked, pickedKey, gamepad, recordSound }) {
     moduleSetUps.push((module) => { module.holdAtFrame = holdAtFrame; });
   if (recordSound)
     moduleSetUps.push(recordSoundSetUp());
+  if (noteFirstFrame) {
+    moduleSetUps.push((module) => {
+      let frames;
+      Object.defineProperty(module, 'framesRun', {
+        configurable: true,
+        get: () => frames,
+        set(value) {
+          if (value >= 1 && window.testFirstFrameAt === undefined) window.testFirstFrameAt = Date.now();
+          frames = value;
+        },
+      });
+    });
+  }
   if (moduleSetUps.length > 0) {
     Object.defineProperty(window, 'Module', {
       configurable: true,
@@ -234,8 +271,12 @@ export function pageSession(folder, check = () => {}) {
 //   picked: {name, text}, a replay file as the page's picker stores it
 //   gamepad: a fake standard-mapped pad (see pageSetUp)
 //   recordSound: keep what the page's sound plays (see recordedSound)
+//   noteFirstFrame: window.testFirstFrameAt (see pageSetUp)
+//   screen: {width, height, touch}, the page's size (a computer's,
+//     1000 × 800, by default) and, with touch, a phone's touch screen
 export async function openGame(browser, baseUrl, query = '', options = {}) {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const { width = 1000, height = 800, touch = false } = options.screen || {};
+  const context = await browser.newContext({ viewport: { width, height }, hasTouch: touch, isMobile: touch });
   const page = await context.newPage();
   const lines = [];
   page.on('console', (message) => lines.push(message.text()));

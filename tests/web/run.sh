@@ -18,9 +18,9 @@ if [ $# -ne 2 ]; then
 fi
 page=$(cd "$1" && pwd)
 desktop=$(cd "$2" && pwd)
-for f in "$page/index.html" "$page/index.js" "$page/index.wasm" "$page/index.data" "$page/prover.js" \
-    "$page/prover.wasm" "$page/editor.js" "$page/prover_worker.js"; do
-    [ -f "$f" ] || { echo "run.sh: $f is missing: build the page with tools/web.sh" >&2; exit 2; }
+for f in index.html index.js index.wasm index.data music_menu.ogg music_play1.ogg music_play2.ogg music_play3.ogg \
+    prover.js prover.wasm editor.js prover_worker.js touch.js service_worker.js manifest.webmanifest icon-48.png icon-64.png icon-128.png icon-256.png; do
+    [ -f "$page/$f" ] || { echo "run.sh: $page/$f is missing: build the page with tools/web.sh" >&2; exit 2; }
 done
 for f in "$desktop/tremorant" "$desktop/desktop_pictures"; do
     [ -x "$f" ] || { echo "run.sh: $f is missing: build $desktop's tremorant and desktop_pictures" >&2; exit 2; }

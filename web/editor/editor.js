@@ -31,7 +31,7 @@ const Editor = (() => {
   // {line, column, what} of the drawn stage, or null; a page opened
   // without a link checks nothing until the island is first drawn on.
   let fault = { line: 0, column: 0, what: 'not checked yet' };
-  let painting = false;
+  let painter = null; // the pointer that paints, while one does
   let requests = 0;
   let failed = false; // the checker cannot start
   const waiting = new Map();
@@ -336,6 +336,41 @@ const Editor = (() => {
     navigator.clipboard?.writeText(location.href).catch(() => {});
   }
 
+  // ---- Painting ----
+  function paintCell(t, c) {
+    if (cells[t][c] === tool) return;
+    cells[t][c] = tool;
+    drawCell(t, c);
+    edited();
+  }
+
+  // One pointer paints at a time, a mouse's, a pen's or a finger's, from
+  // where it goes down to where it comes up. A finger's events all go to
+  // what it first touched, so the cell is the one under the pointer; the
+  // grid takes no touch gesture, so painting never scrolls the page.
+  function paintByPointer(grid) {
+    const paintAt = (x, y) => {
+      const element = document.elementFromPoint(x, y);
+      const cell = element && element.closest('#editor-grid .cell');
+      if (cell) paintCell(Number(cell.dataset.line), Number(cell.dataset.column));
+    };
+    grid.addEventListener('pointerdown', (event) => {
+      if (painter !== null || event.button !== 0 || !event.target.closest('.cell')) return;
+      event.preventDefault();
+      painter = event.pointerId;
+      grid.setPointerCapture(event.pointerId);
+      paintAt(event.clientX, event.clientY);
+    });
+    grid.addEventListener('pointermove', (event) => {
+      if (event.pointerId === painter) paintAt(event.clientX, event.clientY);
+    });
+    for (const kind of ['pointerup', 'pointercancel', 'lostpointercapture']) {
+      grid.addEventListener(kind, (event) => {
+        if (event.pointerId === painter) painter = null;
+      });
+    }
+  }
+
   // ---- The panel ----
   function build() {
     const palette = $('editor-palette');
@@ -359,18 +394,10 @@ const Editor = (() => {
         cell.className = 'cell';
         cell.dataset.line = String(t);
         cell.dataset.column = String(c);
-        const paint = () => {
-          if (cells[t][c] === tool) return;
-          cells[t][c] = tool;
-          drawCell(t, c);
-          edited();
-        };
-        cell.addEventListener('mousedown', (event) => { event.preventDefault(); painting = true; paint(); });
-        cell.addEventListener('mouseenter', () => { if (painting) paint(); });
         grid.appendChild(cell);
       }
     }
-    document.addEventListener('mouseup', () => { painting = false; });
+    paintByPointer(grid);
     for (const id of ['editor-title', 'editor-author']) {
       $(id).addEventListener('input', () => {
         boundField($(id));

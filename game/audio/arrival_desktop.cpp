@@ -1,0 +1,6 @@
+#include "arrival.h"
+
+bool themesArriving()
+{
+    return false;
+}
