@@ -17,6 +17,8 @@ const char *optionReplayFile = nullptr;
 const char *optionReplayName = nullptr;
 const char *optionStageFile = nullptr;
 const char *optionProveFile = nullptr;
+const char *optionUserDir = nullptr;
+bool optionNoSave = false;
 bool optionFast = false;
 bool optionMute = false;
 int optionVolume = -1;
@@ -42,6 +44,9 @@ static const char usageText[] =
     "  --fast           with --replay: play back as fast as the rules go, drawing\n"
     "                   30 pictures a second, silent unless --volume or --music\n"
     "                   is given\n"
+    "  --user-dir DIR   keep best runs and settings in DIR instead of the\n"
+    "                   player's folder (see 'What is kept' below)\n"
+    "  --no-save        keep nothing from this run\n"
     "  --mute           start with all sound off (m turns it on and off)\n"
     "  --volume PERCENT the level of all sound, 0 to 100 (default 100)\n"
     "  --music PERCENT  the level of the music within it, 0 to 100 (default 100)\n"
@@ -149,6 +154,8 @@ int parseOptions(int *argc, char **argv)
             optionFullscreen = true;
         else if (strcmp(arg, "--fast") == 0)
             optionFast = true;
+        else if (strcmp(arg, "--no-save") == 0)
+            optionNoSave = true;
         else if (strcmp(arg, "--mute") == 0)
             optionMute = true;
         else if (strcmp(arg, "--volume") == 0 || strcmp(arg, "--music") == 0) {
@@ -158,6 +165,9 @@ int parseOptions(int *argc, char **argv)
         else if (strcmp(arg, "--record") == 0) {
             if (!takeFile(*argc, argv, &i, &optionRecordFile))
                 return badOption("missing FILE after", arg);
+        } else if (strcmp(arg, "--user-dir") == 0) {
+            if (!takeFile(*argc, argv, &i, &optionUserDir))
+                return badOption("missing DIR after", arg);
         } else if (strcmp(arg, "--stage") == 0 || strcmp(arg, "--prove") == 0) {
             if (!takeFile(*argc, argv, &i, arg[2] == 's' ? &optionStageFile : &optionProveFile))
                 return badOption("missing FILE after", arg);
@@ -196,8 +206,9 @@ static const char *anchored(const char *file, std::string &store)
 
 void anchorOptionFiles()
 {
-    static std::string record, replay, stage, prove;
+    static std::string record, replay, stage, prove, user;
     optionRecordFile = anchored(optionRecordFile, record);
+    optionUserDir = anchored(optionUserDir, user);
     optionReplayFile = anchored(optionReplayFile, replay);
     optionStageFile = anchored(optionStageFile, stage);
     optionProveFile = anchored(optionProveFile, prove);

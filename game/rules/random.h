@@ -11,6 +11,10 @@
 // Starts the sequence of seed; called once at program start with the
 // clock's seconds (or a replay's recorded seed).
 void randomSeed(uint32_t seed);
+// The generator's whole state: a stage taken out of a run plays again from
+// where the run's generator stood as the stage began.
+uint64_t randomState();
+void randomSetState(uint64_t state);
 // The next 32 random bits.
 uint32_t randomNext();
 // A number from 0 to bound - 1, every one equally likely (bound >= 1).

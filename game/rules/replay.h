@@ -37,8 +37,9 @@ void replayFrameEnd();
 // stopped before its end; otherwise 0.
 int replayQuit();
 
-// The frame's sleep is skipped under --replay with --fast.
-bool replaySkipsSleep();
+// Under --replay with --fast the frames run at full speed, as fast as the
+// rules go, with no wait between them.
+bool replayRunsAtFullSpeed();
 
 // Ends the program as Esc does: with replayQuit's status.
 [[noreturn]] void quitGame();

@@ -12,6 +12,7 @@
 #include "options.h"
 #include "platform.h"
 #include "prove.h"
+#include "records.h"
 #include "replay.h"
 #include "stage.h"
 #include "state.h"
@@ -54,6 +55,14 @@ static void onKeyUpOrQuit(unsigned char key, int x, int y)
     onKeyUp(key, x, y);
 }
 
+// Watching a replay and --no-save keep nothing.
+static void openUserFolder()
+{
+    if (optionReplayFile || optionNoSave)
+        return;
+    recordsOpen(optionUserDir ? optionUserDir : platformUserFolder());
+}
+
 int main(int argc, char **argv)
 {
     platformAttachConsole();
@@ -70,6 +79,7 @@ int main(int argc, char **argv)
     // A bare FILE name may name one of the data folder's replays.
     if ((optionStageFile && !openOwnStage(optionStageFile)) || !replayOpenFiles())
         return platformEndStartup(2);
+    openUserFolder();
     platformEndStartup(0);
     // The toolkit takes its own options out of argv.
     const std::vector<char *> toolkitOptions(argv, argv + argc);

@@ -1,0 +1,154 @@
+// Best runs kept by the real game binary, played through real key events in
+// a user folder of the test's own: the first win of a stage is kept, a
+// slower one leaves it, a faster one replaces it; the kept files, one of a
+// stage reached by winning the one before among them, play back to their
+// win with --replay; watching a replay keeps nothing.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "desktop_suite.h"
+#include "files.h"
+#include "island.h"
+#include "records.h"
+#include "replay_file.h"
+#include "stage.h"
+#include "xdrive.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *const TITLE = "TREMORANT II: Plums and Quinces";
+const std::string DATA = std::string(PROJECT_SOURCE_DIR_PATH) + "/data";
+const std::vector<std::string> SMALL_WINDOW = {"-geometry", "176x132+0+0"};
+const char *const STAGE_LOADED = "MAPA SUPERIOR..................OK";
+
+// The plum starts beside the hole mark, facing it, with a box beyond it
+// that stops a walk held too long on the mark; fired from it, the crack
+// cuts the two upper rows off, with the quince boxed in by boxes on them,
+// so that it stays where it is whatever the generator draws.
+const Island CUT_ISLAND = {
+    "~~~~~~~~~~~",
+    "~~.#E#...~~",
+    "~~..#....~~",
+    "~PO#.....~~",
+    "~........~~",
+    "~........~~",
+    "~........~~",
+    "~~~~~~~~~~~",
+};
+
+size_t count(const std::string &text, const std::string &piece)
+{
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        n++;
+    return n;
+}
+
+class RecordsE2E : public DesktopSuite {
+protected:
+    void SetUp() override
+    {
+        DesktopSuite::SetUp();
+        fs::copy(DATA, dir.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        writeStageMaps(dir.path(), 1, CUT_ISLAND);
+        writeStageMaps(dir.path(), 2, CUT_ISLAND);
+    }
+
+    std::string user() const { return dir.path() + "/user"; }
+    std::string kept(int stage) const { return user() + "/best/stage" + std::to_string(stage) + ".replay"; }
+
+    // Starts the game on the user folder and wins `stages` stages from stage
+    // 1 on, each after standing still `wait` seconds, then quits with Esc.
+    // Returns what the game wrote on its error stream.
+    std::string winStages(int stages, double wait)
+    {
+        const std::string errors = dir.path() + "/win.err";
+        Game game(GAME_BINARY, dir.path(), errors, join({"--user-dir", user()}, SMALL_WINDOW));
+        Window w = screen.waitForWindow(TITLE, 60);
+        EXPECT_NE(w, 0u);
+        EXPECT_TRUE(game.waitForOutput("|||              CONTROLES              |||", 60)) << game.output();
+        // Held until the stage starts: the first frames can be slow in coming.
+        screen.press(w, XK_Return);
+        EXPECT_TRUE(game.waitForOutput(STAGE_LOADED, 60));
+        screen.release(XK_Return);
+        for (int stage = 1; stage <= stages; stage++) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            // Forty frames of walking reach the hole mark; the box stops the rest.
+            screen.tap(w, XK_w, 1200);
+            screen.tap(w, XK_space, 300);
+            // The next stage's maps load in the frame that ends this one.
+            const bool next = waitFor([&] { return count(game.output(), STAGE_LOADED) > (size_t)stage; }, 60);
+            EXPECT_TRUE(next) << "stage " << stage << " was not won";
+        }
+        screen.press(w, XK_Escape);
+        screen.release(XK_Escape);
+        EXPECT_EQ(game.waitForExit(30), 0);
+        return readText(errors);
+    }
+
+    // The kept run's time in frames, or 0 when it is no kept run of the stage.
+    int keptFrames(int stage) const
+    {
+        const std::string text = readText(kept(stage));
+        int frames = 0;
+        std::string error;
+        StageFile none{};
+        EXPECT_TRUE(readKeptRun(text.data(), text.size(), stage, none, &frames, &error)) << error << "\n" << text;
+        return frames;
+    }
+
+    // Plays a file back at full speed; its exit status.
+    int replay(const std::string &file, const std::vector<std::string> &more = {})
+    {
+        Game game(GAME_BINARY, dir.path(), dir.path() + "/replay.err",
+                  join(join({"--replay", file, "--fast"}, more), SMALL_WINDOW));
+        const int status = game.waitForExit(120);
+        EXPECT_EQ(readText(dir.path() + "/replay.err"), "") << file;
+        return status;
+    }
+};
+
+} // namespace
+
+TEST_F(RecordsE2E, AFirstWinIsKeptASlowerOneLeavesItAFasterOneReplacesIt)
+{
+    EXPECT_EQ(winStages(1, 1.5), "");
+    ASSERT_TRUE(fs::exists(kept(1)));
+    const std::string first = readText(kept(1));
+    const int firstFrames = keptFrames(1);
+    EXPECT_GT(firstFrames, 100) << "a second and a half stood still before the walk";
+
+    EXPECT_EQ(winStages(1, 3.5), "");
+    EXPECT_EQ(readText(kept(1)), first) << "a slower win replaced the kept one";
+
+    EXPECT_EQ(winStages(1, 0), "");
+    EXPECT_NE(readText(kept(1)), first);
+    EXPECT_LT(keptFrames(1), firstFrames) << "the faster win is the kept one";
+    EXPECT_EQ(fs::directory_iterator(user() + "/best")->path().filename(), "stage1.replay")
+        << "nothing else is left in the folder";
+}
+
+TEST_F(RecordsE2E, KeptRunsPlayBackToTheirWinAndWatchingKeepsNothing)
+{
+    EXPECT_EQ(winStages(2, 0.5), "");
+    ASSERT_TRUE(fs::exists(kept(1)));
+    ASSERT_TRUE(fs::exists(kept(2)));
+    Replay second;
+    std::string error;
+    const std::string text = readText(kept(2));
+    ASSERT_TRUE(parseReplay(text.data(), text.size(), &second, &error)) << error;
+    EXPECT_TRUE(second.start.afterWin) << "stage 2 began in the frame that won stage 1";
+    EXPECT_EQ(second.stages.size(), 1u);
+
+    const std::string watcher = dir.path() + "/watcher";
+    EXPECT_EQ(replay(kept(1), {"--user-dir", watcher}), 0);
+    EXPECT_EQ(replay(kept(2), {"--user-dir", watcher}), 0);
+    EXPECT_FALSE(fs::exists(watcher)) << "watching a replay kept something";
+}
