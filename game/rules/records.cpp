@@ -79,6 +79,14 @@ void stopKeeping(const std::string &path, const std::string &why)
 
 } // namespace
 
+std::string recordTimeText(int frames)
+{
+    const long long hundredths = ((long long)frames * 100 + FRAMES_PER_SECOND / 2) / FRAMES_PER_SECOND;
+    char text[32];
+    snprintf(text, sizeof text, "%lld.%02lld", hundredths / 100, hundredths % 100);
+    return text;
+}
+
 std::string bestRunName(int stage, const StageFile &island)
 {
     if (stage == OWN_STAGE)

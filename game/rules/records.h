@@ -21,6 +21,10 @@ extern int bestRunFrames;
 // The frames to the win of the stage under way once it is won; 0 before.
 extern int wonRunFrames;
 
+// A time of frames in timer seconds with two decimals, "3.95" (79 frames
+// a second, rounded to the nearest hundredth).
+std::string recordTimeText(int frames);
+
 // Opens the user folder and reads the best runs kept in it. A kept file
 // that cannot be read, or is not a won run of its own stage, is set aside
 // under a new name with one line on the error stream. The folder is made by

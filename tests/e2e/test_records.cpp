@@ -104,6 +104,27 @@ protected:
         return frames;
     }
 
+    // The menu's picture and then stage 1's, a second into it, in a window
+    // of the game's own size.
+    std::pair<Snapshot, Snapshot> menuAndPlay()
+    {
+        Game game(GAME_BINARY, dir.path(), dir.path() + "/look.err", {"--user-dir", user(), "-geometry", "880x660+0+0"});
+        Window w = screen.waitForWindow(TITLE, 60);
+        EXPECT_NE(w, 0u);
+        EXPECT_TRUE(waitForMenu(screen.display(), w, 60));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Snapshot menu = snapshot(screen.display(), w);
+        screen.press(w, XK_Return);
+        EXPECT_TRUE(game.waitForOutput(STAGE_LOADED, 60));
+        screen.release(XK_Return);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        Snapshot play = snapshot(screen.display(), w);
+        screen.press(w, XK_Escape);
+        screen.release(XK_Escape);
+        EXPECT_EQ(game.waitForExit(30), 0);
+        return {menu, play};
+    }
+
     // Plays a file back at full speed; its exit status.
     int replay(const std::string &file, const std::vector<std::string> &more = {})
     {
@@ -151,4 +172,24 @@ TEST_F(RecordsE2E, KeptRunsPlayBackToTheirWinAndWatchingKeepsNothing)
     EXPECT_EQ(replay(kept(1), {"--user-dir", watcher}), 0);
     EXPECT_EQ(replay(kept(2), {"--user-dir", watcher}), 0);
     EXPECT_FALSE(fs::exists(watcher)) << "watching a replay kept something";
+}
+
+// Nothing kept: the menu and the stage look as they always have. A best run
+// kept: its time shows beside the chosen stage and under the timer, and
+// nothing else on the menu changes.
+TEST_F(RecordsE2E, TheKeptBestTimeShowsOnTheMenuAndUnderTheTimer)
+{
+    const auto before = menuAndPlay();
+    EXPECT_FALSE(fs::exists(user())) << "a start and a quit keep nothing";
+    EXPECT_EQ(winStages(1, 0), "");
+    const auto after = menuAndPlay();
+    ASSERT_GT(before.first.width, 0);
+    ASSERT_GT(after.first.width, 0);
+    // The stage entry's line, right of its '>'; then the rest of the menu.
+    EXPECT_GT(changed(before.first, after.first, 555, 360, 880, 400), 0.01);
+    EXPECT_EQ(changed(before.first, after.first, 0, 0, 555, 660), 0.0);
+    EXPECT_EQ(changed(before.first, after.first, 555, 400, 880, 660), 0.0);
+    EXPECT_EQ(changed(before.first, after.first, 555, 0, 880, 360), 0.0);
+    // Under the timer's line.
+    EXPECT_GT(changed(before.second, after.second, 80, 555, 300, 585), 0.01);
 }
