@@ -13,6 +13,7 @@
 #include "platform.h"
 #include "prove.h"
 #include "records.h"
+#include "settings.h"
 #include "replay.h"
 #include "stage.h"
 #include "state.h"
@@ -60,7 +61,9 @@ static void openUserFolder()
 {
     if (optionReplayFile || optionNoSave)
         return;
-    recordsOpen(optionUserDir ? optionUserDir : platformUserFolder());
+    const std::string folder = optionUserDir ? optionUserDir : platformUserFolder();
+    recordsOpen(folder);
+    settingsOpen(folder);
 }
 
 int main(int argc, char **argv)

@@ -193,3 +193,61 @@ TEST_F(RecordsE2E, TheKeptBestTimeShowsOnTheMenuAndUnderTheTimer)
     // Under the timer's line.
     EXPECT_GT(changed(before.second, after.second, 80, 555, 300, 585), 0.01);
 }
+
+namespace {
+
+class SettingsE2E : public DesktopSuite {
+protected:
+    std::string user() const { return dir.path() + "/user"; }
+
+    // Starts the game on the user folder, takes the menu's picture, sends
+    // the keys and takes it again, then quits: the two pictures.
+    std::pair<Snapshot, Snapshot> menuKeys(const std::vector<unsigned long> &keys,
+                                           const std::vector<std::string> &options = {})
+    {
+        Game game(GAME_BINARY, DATA, dir.path() + "/menu.err",
+                  join(join({"--user-dir", user()}, options), {"-geometry", "880x660+0+0"}));
+        Window w = screen.waitForWindow(TITLE, 60);
+        EXPECT_NE(w, 0u);
+        EXPECT_TRUE(waitForMenu(screen.display(), w, 60));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Snapshot before = snapshot(screen.display(), w);
+        // A pause between two taps: the menu sees a press by its edge, so a
+        // key must be seen up before it is seen down again.
+        for (unsigned long key : keys) {
+            screen.tap(w, key, 200);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Snapshot after = snapshot(screen.display(), w);
+        screen.press(w, XK_Escape);
+        screen.release(XK_Escape);
+        EXPECT_EQ(game.waitForExit(30), 0);
+        EXPECT_EQ(readText(dir.path() + "/menu.err"), "");
+        return {before, after};
+    }
+};
+
+} // namespace
+
+// Stage 2, 45 seconds and speed 2 chosen with the arrows, the highlight back
+// on PLAY: the next start's menu is that picture, and the file says so.
+TEST_F(SettingsE2E, TheMenusChoicesAreThereAfterARestartAndAnOptionIsNotSaved)
+{
+    const auto chosen =
+        menuKeys({XK_Down, XK_Right, XK_Down, XK_Right, XK_Down, XK_Left, XK_Up, XK_Up, XK_Up});
+    ASSERT_GT(chosen.second.width, 0);
+    EXPECT_GT(changed(chosen.first, chosen.second, 0, 0, 880, 660), 0.0) << "the keys changed the menu";
+    const std::string settings = readText(user() + "/settings");
+    EXPECT_NE(settings.find("\nstage 2\ntime 45\nspeed 2\n"), std::string::npos) << settings;
+
+    const auto again = menuKeys({});
+    EXPECT_EQ(changed(chosen.second, again.first, 0, 0, 880, 660), 0.0) << "the kept menu differs";
+    EXPECT_EQ(readText(user() + "/settings"), settings) << "nothing changed, nothing written";
+
+    // --volume holds for its run alone; the stage chosen in it is kept.
+    menuKeys({XK_Down, XK_Right, XK_Up}, {"--volume", "40"});
+    const std::string later = readText(user() + "/settings");
+    EXPECT_NE(later.find("\nstage 3\n"), std::string::npos) << later;
+    EXPECT_EQ(later.find("volume"), std::string::npos) << later;
+}

@@ -21,6 +21,7 @@
 #include "island.h"
 #include "platform.h"
 #include "records.h"
+#include "settings.h"
 #include "replay_file.h"
 #include "stage.h"
 
@@ -99,6 +100,43 @@ TEST(KeptRuns, AStartLineThatIsWrongIsRefusedWithItsLine)
         std::string error;
         EXPECT_FALSE(parseReplay(text.data(), text.size(), &read, &error)) << c.start;
         EXPECT_EQ(error, c.error) << c.start;
+    }
+}
+
+TEST(KeptSettings, ReadBackAsWrittenAndRefusedWithTheLineAtFault)
+{
+    Settings chosen;
+    chosen.stage = 7;
+    chosen.time = 45;
+    chosen.speed = 1;
+    chosen.volume = 0;
+    chosen.camera = 2;
+    chosen.distance = 13.9f;
+    const std::string text = settingsText(chosen);
+    EXPECT_EQ(text, "tremorant-settings 1\nstage 7\ntime 45\nspeed 1\nvolume 0\ncamera 2\ndistance 13.9\n");
+    Settings read;
+    std::string error;
+    ASSERT_TRUE(parseSettings(text.data(), text.size(), &read, &error)) << error;
+    EXPECT_EQ(settingsText(read), text);
+    EXPECT_EQ(read.music, -1) << "a line left out leaves the game's own value";
+
+    const std::string bad = "line 2: not a setting this game knows, or out of its range";
+    const struct {
+        std::string text, error;
+    } cases[] = {
+        {"", "the file is empty"},
+        {"tremorant-settings 2\n", "line 1: not a settings file of version 1"},
+        {"tremorant-settings 1\nstage 10\n", bad},
+        {"tremorant-settings 1\ntime 40\n", bad},
+        {"tremorant-settings 1\nvolume -1\n", bad},
+        {"tremorant-settings 1\ndistance 14.1\n", bad},
+        {"tremorant-settings 1\ndistance 3.9\n", bad},
+        {"tremorant-settings 1\nspeed 2", "line 2: the line is cut short (no line end)"},
+        {"tremorant-settings 1\nname ../../x\n", bad},
+    };
+    for (const auto &c : cases) {
+        EXPECT_FALSE(parseSettings(c.text.data(), c.text.size(), &read, &error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
     }
 }
 
