@@ -85,7 +85,19 @@ static const char usageText[] =
     "  ...                        X a crack\n"
     "  A stage has water all round, one P, one to four E, a hole beside grass,\n"
     "  and its grass in one piece. The game's web page has an editor that draws\n"
-    "  stage files, proves them and shares them, with their proof, in a link.\n";
+    "  stage files, proves them and shares them, with their proof, in a link.\n"
+    "\n"
+    "What is kept:\n"
+    "  The game keeps the best run of every stage (the fastest win, as a replay\n"
+    "  that --replay plays: best/stage1.replay ... best/stage9.replay, and\n"
+    "  best/own-HASH.replay for a stage file) and the settings last chosen (the\n"
+    "  menu's stage, time and speed, the volume and music levels, the camera)\n"
+    "  in $XDG_DATA_HOME/tremorant, or ~/.local/share/tremorant when XDG_DATA_HOME\n"
+    "  is not set (on Windows %APPDATA%\\Tremorant). The heads-up text and the\n"
+    "  menu show a stage's best time once one is kept. --replay and --prove keep\n"
+    "  nothing; an option on the command line holds for its run and is not\n"
+    "  saved. A kept file that cannot be read is renamed aside and said so.\n"
+    "  To start afresh, delete the folder.\n";
 
 static int badOption(const char *what, const char *option)
 {
