@@ -16,7 +16,8 @@ namespace {
 
 bool keeping = false;
 std::string path;
-Settings kept;
+Settings kept;   // as written last, or as read
+Settings chosen; // the menu's values as last chosen on the menu
 
 // A whole number of at most five digits from low to high.
 bool readWhole(const std::string &word, int low, int high, int *value)
@@ -66,15 +67,16 @@ bool readSetting(const std::string &key, const std::string &word, Settings *s)
     return false;
 }
 
-// The settings as the game now holds them; the stage of the player's own
-// file and the levels the command line gave are the kept ones.
+// The settings as the game now holds them: the menu's as the player last
+// chose them on the menu (a won stage's next one is no choice), the camera
+// as it is; the levels are the kept ones, the command line's hold for its
+// run alone.
 Settings current()
 {
     Settings now = kept;
-    if (gameStage != OWN_STAGE)
-        now.stage = gameStage;
-    now.time = gameTime;
-    now.speed = gameSpeed;
+    now.stage = chosen.stage;
+    now.time = chosen.time;
+    now.speed = chosen.speed;
     now.camera = camMode;
     now.distance = std::round(cam1arm * 10.0f) / 10.0f;
     return now;
@@ -180,8 +182,16 @@ void settingsOpen(const std::string &folder)
         kept = Settings();
     }
     apply(kept);
+    settingsMenuChanged();
     // What the file says is the start: only a change is written.
     kept = current();
+}
+
+void settingsMenuChanged()
+{
+    chosen.stage = gameStage != OWN_STAGE ? gameStage : kept.stage;
+    chosen.time = gameTime;
+    chosen.speed = gameSpeed;
 }
 
 void settingsKeepChanges()

@@ -36,6 +36,9 @@ std::string settingsText(const Settings &settings);
 // Until it is called (--replay, --prove, --no-save), nothing is kept.
 void settingsOpen(const std::string &folder);
 
+// Called by the menu when a key has changed its stage, time or speed.
+void settingsMenuChanged();
+
 // Writes the settings file when the menu's values or the camera have
 // changed since it was read or last written. Called after every frame.
 void settingsKeepChanges();

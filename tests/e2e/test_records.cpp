@@ -64,13 +64,14 @@ protected:
     std::string user() const { return dir.path() + "/user"; }
     std::string kept(int stage) const { return user() + "/best/stage" + std::to_string(stage) + ".replay"; }
 
-    // Starts the game on the user folder and wins `stages` stages from stage
-    // 1 on, each after standing still `wait` seconds, then quits with Esc.
+    // Starts the game on the user folder (with more options) and wins
+    // `stages` stages from stage 1 on, each after standing still `wait`
+    // seconds, then quits with Esc.
     // Returns what the game wrote on its error stream.
-    std::string winStages(int stages, double wait)
+    std::string winStages(int stages, double wait, const std::vector<std::string> &more = {})
     {
         const std::string errors = dir.path() + "/win.err";
-        Game game(GAME_BINARY, dir.path(), errors, join({"--user-dir", user()}, SMALL_WINDOW));
+        Game game(GAME_BINARY, dir.path(), errors, join(join({"--user-dir", user()}, more), SMALL_WINDOW));
         Window w = screen.waitForWindow(TITLE, 60);
         EXPECT_NE(w, 0u);
         EXPECT_TRUE(game.waitForOutput("|||              CONTROLES              |||", 60)) << game.output();
@@ -80,9 +81,12 @@ protected:
         screen.release(XK_Return);
         for (int stage = 1; stage <= stages; stage++) {
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-            // Forty frames of walking reach the hole mark; the box stops the rest.
-            screen.tap(w, XK_w, 1200);
-            screen.tap(w, XK_space, 300);
+            // Forty frames of walking reach the hole mark; the box stops the
+            // rest. The crack fires once however long space is held: a long
+            // hold is seen by a frame even when the loaded machine draws
+            // few of them.
+            screen.tap(w, XK_w, 1500);
+            screen.tap(w, XK_space, 1000);
             // The next stage's maps load in the frame that ends this one.
             const bool next = waitFor([&] { return count(game.output(), STAGE_LOADED) > (size_t)stage; }, 60);
             EXPECT_TRUE(next) << "stage " << stage << " was not won";
@@ -140,8 +144,11 @@ protected:
 
 TEST_F(RecordsE2E, AFirstWinIsKeptASlowerOneLeavesItAFasterOneReplacesIt)
 {
+    EXPECT_EQ(winStages(1, 0, {"--no-save"}), "");
+    EXPECT_FALSE(fs::exists(user())) << "--no-save kept something";
     EXPECT_EQ(winStages(1, 1.5), "");
     ASSERT_TRUE(fs::exists(kept(1)));
+    EXPECT_FALSE(fs::exists(user() + "/settings")) << "stage 2, begun by the win, is no choice made on the menu";
     const std::string first = readText(kept(1));
     const int firstFrames = keptFrames(1);
     EXPECT_GT(firstFrames, 100) << "a second and a half stood still before the walk";
