@@ -7,14 +7,19 @@
 # order. The full folder holds the nine stages' best runs (their solutions
 # as stages on their own) and the settings, as a player's would. Medians
 # and the spread of the wall time, with the load before and after.
-#   tools/bench_kept.sh [ROUNDS]      default: 15 rounds
+#   tools/bench_kept.sh [ROUNDS [GAME]]   default: 15 rounds, the game
+# built with optimisation in build-bench/; GAME: a tremorant binary built
+# already, started all the same in this tree's data/.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-15}
-"$top/tools/deps.sh" play
-cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build "$top/build-bench" --target tremorant -j"$(nproc)" > /dev/null
-game="$top/build-bench/tremorant"
+game=${2:-}
+if [ -z "$game" ]; then
+    "$top/tools/deps.sh" play
+    cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release > /dev/null
+    cmake --build "$top/build-bench" --target tremorant -j"$(nproc)" > /dev/null
+    game="$top/build-bench/tremorant"
+fi
 work=$(mktemp -d)
 export XDG_DATA_HOME="$work/kept"
 finish() {
@@ -42,10 +47,11 @@ printf 'tremorant-settings 1\nstage 1\ntime 30\nspeed 3\nvolume 100\nmusic 100\n
 
 # One start on folder $1 (empty or full): prints its name and wall ms.
 run() {
+    rm -f "$work/out"
     start=$(date +%s%N)
     (cd "$top/data" && exec "$game" --user-dir "$work/$1" -geometry 176x132+0+0 > "$work/out" 2> "$work/err") &
     pid=$!
-    until grep -q "Esc - Sair do jogo" "$work/out"; do
+    until grep -q "Esc - Sair do jogo" "$work/out" 2> /dev/null; do
         kill -0 "$pid" 2> /dev/null || { echo "$1: the game ended early" >&2; cat "$work/err" >&2; exit 1; }
         sleep 0.002
     done
