@@ -62,10 +62,14 @@ xdotool windowfocus "$window" keydown Return
 wait_console "MAPA SUPERIOR"
 xdotool keyup Return
 sleep 5
-# The walk ends on the hole mark, against the box; the crack wins the stage.
+# The walk ends on the hole mark, against the box, however long it is held:
+# under valgrind a second of the clock may be a few frames. Space is held
+# as long, for a frame to see it; the crack fires once.
 xdotool windowfocus "$window" keydown w
-sleep 5
-xdotool keyup w key --delay 500 space
+sleep 20
+xdotool keyup w keydown space
+sleep 10
+xdotool keyup space
 # Stage 2 starts in the frame that keeps stage 1's run.
 until [ "$(grep -o "MAPA SUPERIOR" "$out" | wc -l)" -ge 2 ]; do
     kill -0 "$game" 2> /dev/null || { echo "memcheck: the game ended before stage 1 was won" >&2; exit 1; }
