@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "bitmap.h"
+#include "records.h"
 #include "replay_file.h"
+#include "settings.h"
 #include "stage.h"
 #include "stagefile.h"
 #include "state.h"
@@ -106,6 +108,33 @@ void fuzzStageFile(const uint8_t *data, size_t size)
     if (enemiesAlive < 1 || enemiesAlive > 4)
         abort();
     gameStage = 1;
+}
+
+void fuzzKept(const uint8_t *data, size_t size)
+{
+    const char *text = (const char *)data;
+    const StageFile island = ownStage;
+    for (int stage : {1, OWN_STAGE}) {
+        int frames = 0;
+        std::string error;
+        if (!readKeptRun(text, size, stage, island, &frames, &error)) {
+            expectOneLine(error);
+            continue;
+        }
+        Replay run;
+        if (frames <= 0 || !parseReplay(text, size, &run, &error) || replayText(run).empty())
+            abort();
+    }
+    Settings settings;
+    std::string error;
+    if (!parseSettings(text, size, &settings, &error)) {
+        expectOneLine(error);
+        return;
+    }
+    const std::string written = settingsText(settings);
+    Settings again;
+    if (!parseSettings(written.data(), written.size(), &again, &error) || settingsText(again) != written)
+        abort();
 }
 
 void fuzzReplay(const uint8_t *data, size_t size)

@@ -20,6 +20,13 @@ void fuzzStageMaps(const uint8_t *data, size_t size);
 // give the same text; a refusal must be one printable line.
 void fuzzReplay(const uint8_t *data, size_t size);
 
+// What the game keeps in the player's folder: the input as a kept best run
+// of stage 1 and of an own stage (readKeptRun) and as a settings file
+// (parseSettings). A run taken must write out as the same text; settings
+// taken must write out and read back the same; a refusal must be one
+// printable line.
+void fuzzKept(const uint8_t *data, size_t size);
+
 // loadStageFile; whatever it accepts must write out and read back as the
 // same text and start as a stage; a refusal must be one printable line
 // naming the file.

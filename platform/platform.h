@@ -1,8 +1,9 @@
 // The small layer under everything that the operating system provides:
 // a monotonic clock and waits on it, a modal message box, the size of an
-// open file, the console's line ends, a quiet error stream, the program's own path, and
+// open file, the console's line ends, a quiet error stream, the program's own path,
 // the console and its start-up failures where a program may start without
-// one. Only here does code differ between systems.
+// one, the player's own folder and files written whole. Only here does code
+// differ between systems.
 #ifndef TREMORANT_PLATFORM_H
 #define TREMORANT_PLATFORM_H
 
@@ -60,5 +61,24 @@ void platformAttachConsole();
 // console to see why it ends. The error stream goes nowhere from then on.
 // Returns status, for main to end with.
 int platformEndStartup(int status);
+
+// Where the game keeps what it learns about its player: the folder named
+// for the game under $XDG_DATA_HOME (~/.local/share when that is unset or
+// not absolute) on Linux, under %APPDATA% on Windows. Empty when the system
+// names no such place (no home at all).
+std::string platformUserFolder();
+
+// Replaces the file at path with text, whole or not at all: the text goes
+// to a temporary file beside it, is flushed to the disk, and the temporary
+// file is renamed over path, so that a crash or a kill at any moment leaves
+// either the old file or the new one. False, with what went wrong in
+// *error, when it cannot (the old file, if any, is then left as it was).
+bool platformWriteWhole(const std::string &path, const std::string &text, std::string *error);
+
+// Whether the standard error stream's line ends need a line break of their
+// own before a line that follows a console line left open: a terminal shows
+// both streams in one place; a browser's log takes each stream a whole line
+// at a time, and there the break would show as an empty line.
+bool platformErrorLineBreaksOpenLine();
 
 #endif

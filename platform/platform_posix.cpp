@@ -2,8 +2,10 @@
 // a file of its own for each).
 #include "platform.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <ctime>
 #include <sys/stat.h>
@@ -86,4 +88,66 @@ std::string platformExecutablePath()
     if (length <= 0 || (size_t)length >= sizeof path)
         return "";
     return std::string(path, (size_t)length);
+}
+
+std::string platformUserFolder()
+{
+    const char *data = getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/')
+        return std::string(data) + "/tremorant";
+    const char *home = getenv("HOME");
+    if (home && home[0] == '/')
+        return std::string(home) + "/.local/share/tremorant";
+    return "";
+}
+
+static bool writeAll(int fd, const std::string &text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += (size_t)n;
+    }
+    return true;
+}
+
+// The folder's own entry is flushed too, so that the rename itself
+// survives a power cut; a system that cannot open a folder skips it.
+static void flushFolderOf(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
+bool platformWriteWhole(const std::string &path, const std::string &text, std::string *error)
+{
+    const std::string temporary = path + ".new";
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *error = strerror(errno);
+        return false;
+    }
+    const bool written = writeAll(fd, text) && fsync(fd) == 0;
+    const int writeError = errno;
+    if (close(fd) != 0 || !written) {
+        *error = strerror(written ? errno : writeError);
+        unlink(temporary.c_str());
+        return false;
+    }
+    if (rename(temporary.c_str(), path.c_str()) != 0) {
+        *error = strerror(errno);
+        unlink(temporary.c_str());
+        return false;
+    }
+    flushFolderOf(path);
+    return true;
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <mmsystem.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
@@ -212,4 +213,59 @@ std::string platformExecutablePath()
             return "";
         path.resize(path.size() * 2);
     }
+}
+
+// Paths stay in the system's ANSI code page, as every fopen of the game
+// takes them.
+std::string platformUserFolder()
+{
+    char folder[MAX_PATH];
+    DWORD length = GetEnvironmentVariableA("APPDATA", folder, sizeof folder);
+    if (length == 0 || length >= sizeof folder)
+        return "";
+    return std::string(folder, length) + "\\Tremorant";
+}
+
+static std::string systemError(DWORD code)
+{
+    char text[256];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                                  sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == '.'))
+        length--;
+    return length > 0 ? std::string(text, length) : "Windows error " + std::to_string(code);
+}
+
+static bool writeAll(HANDLE file, const std::string &text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        DWORD n = 0;
+        const DWORD chunk = (DWORD)std::min<size_t>(text.size() - done, 1u << 20);
+        if (!WriteFile(file, text.data() + done, chunk, &n, nullptr) || n == 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool platformWriteWhole(const std::string &path, const std::string &text, std::string *error)
+{
+    const std::string temporary = path + ".new";
+    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        *error = systemError(GetLastError());
+        return false;
+    }
+    const bool written = writeAll(file, text) && FlushFileBuffers(file);
+    const DWORD writeError = GetLastError();
+    CloseHandle(file);
+    if (!written ||
+        !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        *error = systemError(written ? GetLastError() : writeError);
+        DeleteFileA(temporary.c_str());
+        return false;
+    }
+    return true;
 }

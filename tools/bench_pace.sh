@@ -23,6 +23,8 @@ base=${2:+$(cd "$(dirname "$2")" && pwd)/$(basename "$2")}
 cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON > /dev/null
 cmake --build "$top/build" --target tremorant tremorant_counted pacedrun stagemaps -j"$(nproc)" > /dev/null
 work=$(mktemp -d)
+# What the game keeps goes into the work folder, never the real home.
+export XDG_DATA_HOME="$work/kept"
 server=""
 game=""
 finish() {

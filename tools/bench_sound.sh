@@ -17,6 +17,8 @@ cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$top/build-bench" --target tremorant -j"$(nproc)" > /dev/null
 game="$top/build-bench/tremorant"
 work=$(mktemp -d)
+# What the game keeps goes into the work folder, never the real home.
+export XDG_DATA_HOME="$work/kept"
 pid=""
 finish() {
     [ -n "$pid" ] && kill "$pid" 2> /dev/null

@@ -22,6 +22,8 @@ cmake --build "$top/build-bench" --target tremorant -j"$(nproc)" > /dev/null
 game="$top/build-bench/tremorant"
 other_data=$(cd "$(dirname "$other")/.." && pwd)/data
 work=$(mktemp -d)
+# What the game keeps goes into the work folder, never the real home.
+export XDG_DATA_HOME="$work/kept"
 finish() {
     [ -n "${xserver_pid:-}" ] && kill "$xserver_pid" 2> /dev/null
     rm -rf "$work"

@@ -11,7 +11,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # (fuzz/null_gl.cpp), and the other readers make none.
 seconds=${1:-30}
 [ $# -gt 0 ] && shift
-targets=${*:-"bitmap stagemap tga ppm obj replay stagefile"}
+targets=${*:-"bitmap stagemap tga ppm obj replay stagefile kept"}
 build="$top/build-fuzz"
 
 CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREMORANT_FUZZ=ON > /dev/null
@@ -37,7 +37,7 @@ fuzz_target() {
     # sources, nor for the model reader: the images would only make their
     # inputs large and slow).
     case $t in
-    replay | obj | stagefile) ;;
+    replay | obj | stagefile | kept) ;;
     *) set -- "$@" "$top/data" ;;
     esac
     # The model reader's inputs stay small, where an execution takes a tenth

@@ -14,6 +14,8 @@ cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$top/build" --target tremorant -j"$(nproc)"
 mkdir -p "$out"
 work=$(mktemp -d)
+# What the game keeps goes into the work folder, never the real home.
+export XDG_DATA_HOME="$work/kept"
 server=""
 game=""
 

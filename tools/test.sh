@@ -51,10 +51,15 @@ windows=$!
 web_log="$top/build-web-tree/build.log"
 in_background "$web_log" "$top/tools/web.sh"
 web=$!
+# Whatever a test starts keeps its files here, never in the real home: the
+# tests give each game a folder of their own, and this catches the rest.
+XDG_DATA_HOME=$(mktemp -d /tmp/tremorant-test-home.XXXXXX)
+export XDG_DATA_HOME
 finish() {
     kill -- -"$windows" 2> /dev/null || true
     kill -- -"$web" 2> /dev/null || true
     [ -z "${xvfb:-}" ] || kill "$xvfb" 2> /dev/null || true
+    rm -rf "$XDG_DATA_HOME"
 }
 trap finish EXIT
 

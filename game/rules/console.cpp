@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform.h"
+
 bool consoleSilent = false;
 
 namespace {
@@ -44,12 +46,7 @@ bool consoleLineOpen()
 
 void consoleErrorLine(const char *text)
 {
-#ifdef __EMSCRIPTEN__
-    // Each stream of the page goes to its log a whole line at a time.
-    const bool breakFirst = false;
-#else
-    const bool breakFirst = lineOpen;
-#endif
+    const bool breakFirst = lineOpen && platformErrorLineBreaksOpenLine();
     fprintf(stderr, "%s%s\n", breakFirst ? "\n" : "", text);
     fflush(stderr);
     // What a terminal shows next starts a line.

@@ -15,6 +15,8 @@ namespace {
 
 bool prepared = false;
 int ghostStageNumber = 0;
+// The frame in which the ghost's run was won, as a kept best counts it.
+int winFrame = 0;
 StageFile ghostIsland;
 // The place after the stage start, then after each frame.
 std::vector<GhostPlace> places;
@@ -59,10 +61,11 @@ RunOutcome playRun(const Replay &replay, const ReplayStage &stage)
     if (replay.hasIsland)
         ownStage = replay.island;
     randomSeed(replay.seed);
-    startStageAsRecorded(stage);
+    startFirstStageOf(replay);
     setReadyKeys(stage.ready);
     places.clear();
     places.reserve((size_t)stage.frames + 1);
+    winFrame = 0;
     places.push_back(currentPlace());
     KeysOfRun keys(stage);
     for (int frame = 1; frame <= stage.frames; frame++) {
@@ -71,6 +74,8 @@ RunOutcome playRun(const Replay &replay, const ReplayStage &stage)
         bool wasWon = enemiesAlive == 0 && !fellWater;
         runPlayRules();
         places.push_back(currentPlace());
+        if (!wasCounting && countingDown)
+            winFrame = frame;
         bool ended = wasCounting && (onMenu || !countingDown);
         if (ended != (frame == stage.frames))
             return RUN_ENDS_ELSEWHERE;
@@ -134,6 +139,11 @@ bool ghostPrepared()
 int ghostFrames()
 {
     return prepared ? (int)places.size() - 1 : 0;
+}
+
+int ghostWinFrame()
+{
+    return prepared ? winFrame : 0;
 }
 
 bool ghostBelongsTo(int stage, const StageFile &island)

@@ -31,6 +31,8 @@ void ghostClear();
 // Whether a ghost is prepared, and the frames of its run (0 with none).
 bool ghostPrepared();
 int ghostFrames();
+// The frame in which its run was won: the time to beat (0 with none).
+int ghostWinFrame();
 // Whether the ghost belongs to the stage `stage` (1..9, or OWN_STAGE on
 // the island `island`).
 bool ghostBelongsTo(int stage, const StageFile &island);

@@ -4,6 +4,7 @@
 
 #include "events.h"
 #include "keyboard.h"
+#include "settings.h"
 #include "stage.h"
 #include "state.h"
 
@@ -103,6 +104,8 @@ void updateMenu()
     case MENU_EXIT: updateExitEntry(); break;
     default: break;
     }
-    if (gameStage != stage || gameTime != time || gameSpeed != speed)
+    if (gameStage != stage || gameTime != time || gameSpeed != speed) {
         eventPost(EVENT_MENU_SET, 0, 0, 0);
+        settingsMenuChanged();
+    }
 }

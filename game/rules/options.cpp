@@ -18,6 +18,8 @@ const char *optionReplayName = nullptr;
 const char *optionStageFile = nullptr;
 const char *optionProveFile = nullptr;
 const char *optionGhostFile = nullptr;
+const char *optionUserDir = nullptr;
+bool optionNoSave = false;
 bool optionFast = false;
 bool optionMute = false;
 int optionVolume = -1;
@@ -49,6 +51,9 @@ static const char usageText[] =
     "  --fast           with --replay: play back as fast as the rules go, drawing\n"
     "                   30 pictures a second, silent unless --volume or --music\n"
     "                   is given\n"
+    "  --user-dir DIR   keep best runs and settings in DIR instead of the\n"
+    "                   player's folder (see 'What is kept' below)\n"
+    "  --no-save        keep nothing from this run\n"
     "  --mute           start with all sound off (m turns it on and off)\n"
     "  --volume PERCENT the level of all sound, 0 to 100 (default 100)\n"
     "  --music PERCENT  the level of the music within it, 0 to 100 (default 100)\n"
@@ -88,7 +93,19 @@ static const char usageText[] =
     "  ...                        X a crack\n"
     "  A stage has water all round, one P, one to four E, a hole beside grass,\n"
     "  and its grass in one piece. The game's web page has an editor that draws\n"
-    "  stage files, proves them and shares them, with their proof, in a link.\n";
+    "  stage files, proves them and shares them, with their proof, in a link.\n"
+    "\n"
+    "What is kept:\n"
+    "  The game keeps the best run of every stage (the fastest win, as a replay\n"
+    "  that --replay plays: best/stage1.replay ... best/stage9.replay, and\n"
+    "  best/own-HASH.replay for a stage file) and the settings last chosen (the\n"
+    "  menu's stage, time and speed, the volume and music levels, the camera)\n"
+    "  in $XDG_DATA_HOME/tremorant, or ~/.local/share/tremorant when XDG_DATA_HOME\n"
+    "  is not set (on Windows %APPDATA%\\Tremorant). The heads-up text and the\n"
+    "  menu show a stage's best time once one is kept. --replay and --prove keep\n"
+    "  nothing; an option on the command line holds for its run and is not\n"
+    "  saved. A kept file that cannot be read is renamed aside and said so.\n"
+    "  To start afresh, delete the folder.\n";
 
 static int badOption(const char *what, const char *option)
 {
@@ -157,6 +174,8 @@ int parseOptions(int *argc, char **argv)
             optionFullscreen = true;
         else if (strcmp(arg, "--fast") == 0)
             optionFast = true;
+        else if (strcmp(arg, "--no-save") == 0)
+            optionNoSave = true;
         else if (strcmp(arg, "--mute") == 0)
             optionMute = true;
         else if (strcmp(arg, "--volume") == 0 || strcmp(arg, "--music") == 0) {
@@ -166,6 +185,9 @@ int parseOptions(int *argc, char **argv)
         else if (strcmp(arg, "--record") == 0) {
             if (!takeFile(*argc, argv, &i, &optionRecordFile))
                 return badOption("missing FILE after", arg);
+        } else if (strcmp(arg, "--user-dir") == 0) {
+            if (!takeFile(*argc, argv, &i, &optionUserDir))
+                return badOption("missing DIR after", arg);
         } else if (strcmp(arg, "--stage") == 0 || strcmp(arg, "--prove") == 0) {
             if (!takeFile(*argc, argv, &i, arg[2] == 's' ? &optionStageFile : &optionProveFile))
                 return badOption("missing FILE after", arg);
@@ -207,9 +229,10 @@ static const char *anchored(const char *file, std::string &store)
 
 void anchorOptionFiles()
 {
-    static std::string record, replay, stage, prove, ghost;
+    static std::string record, replay, stage, prove, ghost, user;
     optionRecordFile = anchored(optionRecordFile, record);
     optionGhostFile = anchored(optionGhostFile, ghost);
+    optionUserDir = anchored(optionUserDir, user);
     optionReplayFile = anchored(optionReplayFile, replay);
     optionStageFile = anchored(optionStageFile, stage);
     optionProveFile = anchored(optionProveFile, prove);

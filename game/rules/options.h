@@ -18,6 +18,10 @@ extern const char *optionProveFile;
 extern const char *optionGhostFile;
 extern bool optionFast;
 extern bool optionMute;
+// --user-dir DIR: where the player's files are kept, in place of the
+// system's folder; --no-save: nothing is kept in this run.
+extern const char *optionUserDir;
+extern bool optionNoSave;
 // Percentages from 0 to 100, or -1 when not given.
 extern int optionVolume;
 extern int optionMusic;

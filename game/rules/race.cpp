@@ -5,6 +5,7 @@
 
 #include "ghost.h"
 #include "options.h"
+#include "records.h"
 #include "replay_file.h"
 #include "stage.h"
 #include "state.h"
@@ -63,4 +64,24 @@ void raceOpenFile()
 unsigned raceSeed(unsigned clockSeed)
 {
     return racing ? racedSeed : clockSeed;
+}
+
+// The stage's kept best as its ghost.
+static void raceKeptBest(int stage)
+{
+    ghostClear();
+    const std::string text = keptBestRunText(stage);
+    std::string why;
+    if (!text.empty() && !ghostPrepareText(text.data(), text.size(), &why))
+        setKeptBestAside(stage, why);
+}
+
+void raceStageBegins(int stage)
+{
+    if (!optionGhostFile) {
+        raceKeptBest(stage);
+        return;
+    }
+    if (ghostBelongsTo(stage, ownStage))
+        bestRunFrames = ghostWinFrame();
 }

@@ -13,6 +13,12 @@
 // where its stage is played.
 void raceOpenFile();
 
+// As a stage starts, once the records have set its time to beat: the run
+// raced is the file's where its stage is played, with its time; without
+// --ghost, the stage's kept best, whose file is set aside should it not win
+// as it claims.
+void raceStageBegins(int stage);
+
 // The seed of the random generator: the raced run's, otherwise clockSeed.
 unsigned raceSeed(unsigned clockSeed);
 

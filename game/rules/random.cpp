@@ -26,6 +26,17 @@ void randomSeed(uint32_t seed)
     randomNext();
 }
 
+uint64_t randomState()
+{
+    return state;
+}
+
+void randomSetState(uint64_t saved)
+{
+    state = saved;
+    increment = STREAM << 1 | 1u;
+}
+
 // Outputs below 2^32 mod bound are drawn again: the rest split into equal
 // runs of every remainder, so modulo leaves no bias.
 uint32_t randomBelow(uint32_t bound)
@@ -36,15 +47,4 @@ uint32_t randomBelow(uint32_t bound)
         if (r >= threshold)
             return r % bound;
     }
-}
-
-RandomState randomSave()
-{
-    return RandomState{state, increment};
-}
-
-void randomRestore(RandomState saved)
-{
-    state = saved.state;
-    increment = saved.increment;
 }

@@ -11,16 +11,14 @@
 // Starts the sequence of seed; called once at program start with the
 // clock's seconds (or a replay's recorded seed).
 void randomSeed(uint32_t seed);
+// The generator's whole state: a stage taken out of a run plays again from
+// where the run's generator stood as the stage began, and a ghost's run
+// puts the live run's generator back where it was.
+uint64_t randomState();
+void randomSetState(uint64_t state);
 // The next 32 random bits.
 uint32_t randomNext();
 // A number from 0 to bound - 1, every one equally likely (bound >= 1).
 uint32_t randomBelow(uint32_t bound);
-
-// Where the sequence stands, to go on from there later.
-struct RandomState {
-    uint64_t state, increment;
-};
-RandomState randomSave();
-void randomRestore(RandomState saved);
 
 #endif

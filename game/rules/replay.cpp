@@ -8,19 +8,24 @@
 #include <system_error>
 
 #include "options.h"
+#include "race.h"
+#include "random.h"
+#include "records.h"
 #include "replay_file.h"
 #include "stage.h"
 #include "state.h"
 
 namespace {
 
-enum Mode { MODE_OFF, MODE_RECORDING, MODE_PLAYING };
+// Keeping: the run's stages are recorded in memory alone, for the best runs.
+enum Mode { MODE_OFF, MODE_RECORDING, MODE_KEEPING, MODE_PLAYING };
 Mode mode = MODE_OFF;
 
 FILE *recordFile = nullptr;
 long long recordBytes = 0;
 std::string recordText; // finished stages not yet written out or taken
 int finishedStages = 0;
+unsigned runSeed = 0;
 
 Replay playback;
 size_t playIndex = 0; // the recorded stage being played
@@ -28,7 +33,9 @@ size_t playIndex = 0; // the recorded stage being played
 // The stage under way.
 bool inStage = false;
 ReplayStage recording;
+ReplayStart recordingStart;
 int frame = 0; // frames of the stage done
+int decidedFrame = 0; // the frame in which the outcome was found, once it is
 uint32_t sum = 0;
 unsigned keys = 0;
 size_t nextKeys = 0;
@@ -67,6 +74,7 @@ void beginStage()
 {
     inStage = true;
     frame = 0;
+    decidedFrame = 0;
     sum = 0;
     keys = 0;
     nextKeys = 0;
@@ -74,12 +82,26 @@ void beginStage()
         setReadyKeys(playback.stages[playIndex].ready);
         return;
     }
+    recordsStageBegins(gameStage);
+    raceStageBegins(gameStage);
+    recordingStart.random = stageStartRandom;
+    recordingStart.afterWin = stageFollowedWin;
     recording = ReplayStage();
     recording.stage = gameStage;
     recording.time = gameTime;
     recording.speed = gameSpeed;
     recording.ready = readyKeys();
     recording.keys.reserve(1024);
+}
+
+// The menu's settings that a recorded stage was played with.
+void setRecordedSettings(const ReplayStage &stage)
+{
+    gameStage = stage.stage;
+    gameTime = stage.time;
+    gameTime1 = stage.time / 10;
+    gameTime2 = stage.time % 10;
+    gameSpeed = stage.speed;
 }
 
 [[noreturn]] void diverged(const ReplayStage &s, const char *how)
@@ -108,6 +130,11 @@ void playFrameEnd(bool ended)
         diverged(s, " (the stage goes on)");
     if (wasWon != s.won)
         diverged(s, wasWon ? " (won, recorded lost)" : " (lost, recorded won)");
+    if (s.decided != 0 && s.decided != decidedFrame) {
+        char how[80];
+        snprintf(how, sizeof how, " (decided in frame %d, recorded %d)", decidedFrame, s.decided);
+        diverged(s, how);
+    }
     if (sum != s.sum || (s.frames % REPLAY_CHECK_FRAMES == 0 && s.checks.back() != sum))
         diverged(s, "");
     inStage = false;
@@ -125,10 +152,23 @@ void recordFrameEnd(bool ended)
     recording.frames = frame;
     recording.won = wasWon;
     recording.sum = sum;
+    recording.decided = decidedFrame;
+    keepStageRun(runSeed, recordingStart, recording);
+    inStage = false;
+    if (mode == MODE_KEEPING)
+        return;
     writeReplayStage(&recordText, recording);
     finishedStages++;
-    inStage = false;
     writeRecordText();
+}
+
+// The first stage of a stage on its own begins where it began in its run.
+void startPlayedStage()
+{
+    if (playIndex > 0)
+        startStageAsRecorded(playback.stages[playIndex]);
+    else
+        startFirstStageOf(playback);
 }
 
 // A name without a folder part, which may name one of the data folder's
@@ -225,6 +265,9 @@ unsigned replaySeed(unsigned clockSeed)
 {
     if (mode == MODE_PLAYING)
         return playback.seed;
+    runSeed = clockSeed;
+    if (mode == MODE_OFF && recordsKeeping())
+        mode = MODE_KEEPING;
     if (mode == MODE_RECORDING) {
         recordStart(clockSeed, gameStage == OWN_STAGE ? &ownStage : nullptr);
         writeRecordText();
@@ -258,7 +301,7 @@ void replayFrameBegin()
     if (mode == MODE_OFF)
         return;
     if (mode == MODE_PLAYING && onMenu && !inStage)
-        startStageAsRecorded(playback.stages[playIndex]);
+        startPlayedStage();
     if (onMenu)
         return;
     if (!inStage)
@@ -284,6 +327,11 @@ void replayFrameEnd()
         return;
     sum = frameChecksum(sum);
     frame++;
+    if (!wasCounting && countingDown) {
+        decidedFrame = frame;
+        if (wonStage)
+            wonRunFrames = frame;
+    }
     bool ended = wasCounting && (onMenu || !countingDown);
     if (mode == MODE_PLAYING)
         playFrameEnd(ended);
@@ -304,7 +352,7 @@ void quitGame()
     exit(replayQuit());
 }
 
-bool replaySkipsSleep()
+bool replayRunsAtFullSpeed()
 {
     return mode == MODE_PLAYING && optionFast;
 }
@@ -321,12 +369,25 @@ void setHeldKeys(unsigned keys)
 
 void startStageAsRecorded(const ReplayStage &stage)
 {
-    gameStage = stage.stage;
-    gameTime = stage.time;
-    gameTime1 = stage.time / 10;
-    gameTime2 = stage.time % 10;
-    gameSpeed = stage.speed;
+    setRecordedSettings(stage);
     stageInit();
+    onMenu = false;
+}
+
+void startFirstStageOf(const Replay &run)
+{
+    const ReplayStage &s = run.stages[0];
+    if (!run.alone) {
+        startStageAsRecorded(s);
+        return;
+    }
+    randomSetState(run.start.random);
+    if (!run.start.afterWin) {
+        startStageAsRecorded(s);
+        return;
+    }
+    setRecordedSettings(s);
+    stageInitAfterWin();
     onMenu = false;
 }
 

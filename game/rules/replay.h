@@ -37,8 +37,9 @@ void replayFrameEnd();
 // stopped before its end; otherwise 0.
 int replayQuit();
 
-// The frame's sleep is skipped under --replay with --fast.
-bool replaySkipsSleep();
+// Under --replay with --fast the frames run at full speed, as fast as the
+// rules go, with no wait between them.
+bool replayRunsAtFullSpeed();
 
 // Ends the program as Esc does: with replayQuit's status.
 [[noreturn]] void quitGame();
@@ -61,6 +62,11 @@ void setReadyKeys(unsigned keys);
 // Starts a stage with a recorded stage's settings, as PLAY on the menu
 // would have; the menu is left.
 void startStageAsRecorded(const ReplayStage &stage);
+// Starts a run's first stage (run.stages is not empty) as it began in the
+// run, once the generator is seeded with run.seed: from the menu, or, for a
+// stage kept on its own, with the generator where it stood then, and within
+// the frame of the win before it where it followed one.
+void startFirstStageOf(const Replay &run);
 
 // Folds the state of the island, the player and the enemies after a frame
 // into the running checksum.

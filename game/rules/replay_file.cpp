@@ -292,21 +292,54 @@ bool readIsland(Reader &in, Replay *replay)
     return true;
 }
 
+// The start line of a version 4 file; *island tells whether the island follows.
+bool readStart(Reader &in, Replay *replay, bool *island)
+{
+    Line line;
+    if (!in.next(&line))
+        return in.error->empty() ? in.fail(3, "the start line is missing") : false;
+    const char *form = "the third line reads 'start STATE menu|won decided FRAME [island]'";
+    if (!line.is(0, "start") || (line.words != 5 && line.words != 6) || line.length[1] != 16 ||
+        !(line.is(2, "menu") || line.is(2, "won")) || !line.is(3, "decided") ||
+        (line.words == 6 && !line.is(5, "island")))
+        return in.fail(3, form);
+    uint64_t state = 0;
+    for (size_t c = 0; c < 16; c++) {
+        char d = line.word[1][c];
+        int digit = d >= '0' && d <= '9' ? d - '0' : d >= 'a' && d <= 'f' ? d - 'a' + 10 : -1;
+        if (digit < 0)
+            return in.fail(3, "the generator's state '" + line.text(1) + "' is not 16 hexadecimal digits");
+        state = state << 4 | (uint64_t)digit;
+    }
+    unsigned long decided;
+    if (!readNumber(line, 4, MAX_FRAME, &decided) || decided == 0)
+        return in.fail(3, "the decided frame '" + line.text(4) + "' is not a number from 1 to " +
+                              std::to_string(MAX_FRAME));
+    replay->alone = true;
+    replay->start.random = state;
+    replay->start.afterWin = line.is(2, "won");
+    replay->stages.emplace_back();
+    replay->stages.back().decided = (int)decided;
+    *island = line.words == 6;
+    return true;
+}
+
 bool readHead(Reader &in, Replay *replay)
 {
     Line line;
     if (!in.next(&line))
         return in.error->empty() ? in.fail(1, "the file is empty") : false;
-    const std::string versions =
-        std::to_string(REPLAY_VERSION) + " or " + std::to_string(REPLAY_ISLAND_VERSION);
+    const std::string versions = std::to_string(REPLAY_VERSION) + ", " + std::to_string(REPLAY_ISLAND_VERSION) +
+                                 " or " + std::to_string(REPLAY_ALONE_VERSION);
     if (!line.is(0, "tremorant-replay") || line.words != 2)
         return in.fail(1, "not a replay file (it must begin with 'tremorant-replay " + versions + "')");
     if (line.is(1, "1"))
         return in.fail(1, "format version 1 was recorded with the C library's random generator, which differs "
                           "between systems, and cannot be replayed; this game reads versions " +
                               versions);
-    const bool island = line.is(1, std::to_string(REPLAY_ISLAND_VERSION).c_str());
-    if (!island && !line.is(1, std::to_string(REPLAY_VERSION).c_str()))
+    bool island = line.is(1, std::to_string(REPLAY_ISLAND_VERSION).c_str());
+    const bool alone = line.is(1, std::to_string(REPLAY_ALONE_VERSION).c_str());
+    if (!island && !alone && !line.is(1, std::to_string(REPLAY_VERSION).c_str()))
         return in.fail(1, "format version '" + line.text(1) + "'; this game reads versions " + versions);
     if (!in.next(&line))
         return in.error->empty() ? in.fail(2, "the seed line is missing") : false;
@@ -315,6 +348,10 @@ bool readHead(Reader &in, Replay *replay)
         return in.fail(2, "the second line reads 'seed N', N from 0 to 4294967295");
     replay->seed = (unsigned)seed;
     replay->hasIsland = false;
+    replay->alone = false;
+    replay->start = ReplayStart();
+    if (alone && !readStart(in, replay, &island))
+        return false;
     return !island || readIsland(in, replay);
 }
 
@@ -350,9 +387,14 @@ bool parseReplay(const char *text, size_t size, Replay *replay, std::string *err
     replay->stages.clear();
     if (!readHead(in, replay))
         return false;
+    // A version 4 file's one stage has its decided frame from the start line.
+    std::vector<ReplayStage> announced;
+    announced.swap(replay->stages);
     Line line;
     while (in.next(&line)) {
-        replay->stages.emplace_back();
+        if (replay->alone && !replay->stages.empty())
+            return in.fail(line.number, "a file of one stage on its own holds no other stage");
+        replay->stages.push_back(announced.empty() ? ReplayStage() : announced.front());
         StageReader stage{in, replay->stages.back(), replay->hasIsland};
         if (!stage.header(line))
             return false;
@@ -364,6 +406,9 @@ bool parseReplay(const char *text, size_t size, Replay *replay, std::string *err
                                             ", the next stage with the same settings comes");
         if (!stage.body())
             return false;
+        if (replay->stages.back().decided > replay->stages.back().frames)
+            return in.fail(line.number, "the stage was decided in frame " +
+                                            std::to_string(replay->stages.back().decided) + ", after its end");
     }
     if (!error->empty())
         return false;
@@ -425,10 +470,26 @@ void writeReplayHeader(std::string *text, unsigned seed, const StageFile *island
         text->append(stageFileText(*island));
 }
 
+// The head of a version 4 file, which says where its one stage begins.
+static void writeAloneHeader(std::string *text, const Replay &replay)
+{
+    char state[17];
+    snprintf(state, sizeof state, "%016llx", (unsigned long long)replay.start.random);
+    const int decided = replay.stages.empty() ? 0 : replay.stages.front().decided;
+    text->append("tremorant-replay " + std::to_string(REPLAY_ALONE_VERSION) + "\nseed " +
+                 std::to_string(replay.seed) + "\nstart " + state + (replay.start.afterWin ? " won" : " menu") +
+                 " decided " + std::to_string(decided) + (replay.hasIsland ? " island\n" : "\n"));
+    if (replay.hasIsland)
+        text->append(stageFileText(replay.island));
+}
+
 std::string replayText(const Replay &replay)
 {
     std::string text;
-    writeReplayHeader(&text, replay.seed, replay.hasIsland ? &replay.island : nullptr);
+    if (replay.alone)
+        writeAloneHeader(&text, replay);
+    else
+        writeReplayHeader(&text, replay.seed, replay.hasIsland ? &replay.island : nullptr);
     for (const ReplayStage &stage : replay.stages)
         writeReplayStage(&text, stage);
     return text;

@@ -30,6 +30,22 @@
 // stage file: the whole stage file (stagefile.h) follows the seed line, and
 // every stage is stage 0, that island. A run of the numbered stages is
 // still written as version 2, which every game since version 2 reads.
+//
+// Version 4 holds one stage taken out of a run, as the game keeps a
+// player's best run of a stage: a stage may start in the middle of the
+// generator's sequence, and one reached by winning the stage before it
+// starts within the winning frame. A line after the seed says so:
+//
+//   tremorant-replay 4
+//   seed 1765790000
+//   start 853c49e6748fea9b won decided 316
+//   stage 2 time 60 speed 3 ready -
+//   ...
+//
+// "start STATE FROM decided D [island]": the generator's state as the stage
+// began (16 hexadecimal digits), FROM "menu" or "won" (the stage followed a
+// won one), and the frame D in which its outcome was found; "island" when
+// the stage file follows, as in version 3, and the stage is stage 0.
 #ifndef TREMORANT_REPLAY_FILE_H
 #define TREMORANT_REPLAY_FILE_H
 
@@ -43,6 +59,7 @@
 enum {
     REPLAY_VERSION = 2,
     REPLAY_ISLAND_VERSION = 3, // with an island of its own
+    REPLAY_ALONE_VERSION = 4,  // one stage on its own
     REPLAY_CHECK_FRAMES = 79,
     // A stage lasts at most 60 timer seconds and the countdown, about 5000
     // frames; a file this large holds hundreds of stages of key mashing.
@@ -76,12 +93,21 @@ struct ReplayStage {
     int frames = 0;
     bool won = false;
     uint32_t sum = 0;
+    int decided = 0; // the frame in which the outcome was found; 0 where unknown
+};
+
+// Where a stage played on its own (version 4) begins.
+struct ReplayStart {
+    uint64_t random = 0; // the generator's state
+    bool afterWin = false;
 };
 
 struct Replay {
     unsigned seed = 0;
     bool hasIsland = false; // version 3: island is where every stage is played
     StageFile island;
+    bool alone = false; // version 4: the one stage begins at start
+    ReplayStart start;
     std::vector<ReplayStage> stages;
 };
 
@@ -92,7 +118,7 @@ bool parseReplay(const char *text, size_t size, Replay *replay, std::string *err
 bool loadReplay(const char *path, Replay *replay, std::string *error);
 
 // The text of a file's head (version, seed and the island, if any), of one
-// finished stage, and of a whole replay.
+// finished stage, and of a whole replay (version 4 when it is alone).
 void writeReplayHeader(std::string *text, unsigned seed, const StageFile *island);
 void writeReplayStage(std::string *text, const ReplayStage &stage);
 std::string replayText(const Replay &replay);

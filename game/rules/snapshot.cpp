@@ -16,7 +16,7 @@ struct Region {
 
 #define REGION(variable) Region{&variable, sizeof variable}
 
-// Every variable of state.h, in its order there.
+// Every variable of state.h, in its order there, and the stage's start.
 const Region regions[] = {
     REGION(windowWidth), REGION(windowHeight), REGION(windowXPos), REGION(windowYPos), REGION(mainWindowId),
     REGION(fpsSpeed), REGION(timer), REGION(timer1), REGION(timer2), REGION(m), REGION(countDown),
@@ -41,6 +41,8 @@ const Region regions[] = {
     REGION(vPressed), REGION(vFlag), REGION(zPressed), REGION(xPressed), REGION(enterPressed), REGION(enterFlag),
     REGION(i), REGION(j), REGION(k), REGION(l), REGION(fn),
     REGION(keyHolders),
+    // Where the stage under way began, which a recording of it notes.
+    REGION(stageStartRandom), REGION(stageFollowedWin),
 };
 
 #undef REGION
@@ -58,7 +60,7 @@ void saveRules(RulesSnapshot *snapshot)
         memcpy(to, r.at, r.size);
         to += r.size;
     }
-    snapshot->random = randomSave();
+    snapshot->random = randomState();
     snapshot->events = eventsSave();
     snapshot->island = ownStage;
     snapshot->consoleSilent = consoleSilent;
@@ -71,7 +73,7 @@ void restoreRules(const RulesSnapshot &snapshot)
         memcpy(r.at, from, r.size);
         from += r.size;
     }
-    randomRestore(snapshot.random);
+    randomSetState(snapshot.random);
     eventsRestore(snapshot.events);
     ownStage = snapshot.island;
     consoleSilent = snapshot.consoleSilent;

@@ -17,7 +17,7 @@
 // its maps afresh.
 struct RulesSnapshot {
     std::vector<unsigned char> bytes;
-    RandomState random;
+    uint64_t random;
     EventsState events;
     StageFile island;
     bool consoleSilent = false;

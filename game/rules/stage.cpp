@@ -10,10 +10,13 @@
 #include "enemies.h"
 #include "events.h"
 #include "player.h"
+#include "random.h"
 #include "stagemap.h"
 #include "state.h"
 
 StageFile ownStage;
+uint64_t stageStartRandom = 0;
+bool stageFollowedWin = false;
 
 bool openOwnStage(const char *path)
 {
@@ -28,6 +31,8 @@ bool openOwnStage(const char *path)
 
 void stageInit()
 {
+    stageStartRandom = randomState();
+    stageFollowedWin = false;
     cleanTheHouse();
     if (gameStage == OWN_STAGE) {
         initGridsFromStage(ownStage);
@@ -123,6 +128,18 @@ void cleanTheHouse()
     clearPlayer();
 }
 
+// The player's half of a play frame after the clock's: moves, camera
+// keys, the crack weapon and the island's collapses.
+static void updatePlayerAndIsland()
+{
+    updatePosition();
+    checkCamDistance();
+    checkCamMode();
+    updateCracker();
+    checkEarthquake();
+    checkCrackquake();
+}
+
 void updateState()
 {
     eventsFrameBegins();
@@ -132,12 +149,7 @@ void updateState()
         gameEnded();
     else
         updateTimer();
-    updatePosition();
-    checkCamDistance();
-    checkCamMode();
-    updateCracker();
-    checkEarthquake();
-    checkCrackquake();
+    updatePlayerAndIsland();
 }
 
 // The stage timer's seconds that tick aloud.
@@ -208,8 +220,19 @@ void gameEnded()
         } else {
             gameStage = gameStage + 1;
             stageInit();
+            stageFollowedWin = true;
         }
     }
+}
+
+void stageInitAfterWin()
+{
+    releasePlayKeys();
+    stageInit();
+    stageFollowedWin = true;
+    updatePlayerAndIsland();
+    updateEnemiesState();
+    advanceQueuedTurn();
 }
 
 void runPlayRules()

@@ -3,6 +3,8 @@
 #ifndef TREMORANT_STAGE_H
 #define TREMORANT_STAGE_H
 
+#include <cstdint>
+
 #include "stagefile.h"
 
 // gameStage while the player's own stage is played (--stage, --prove, or a
@@ -22,6 +24,15 @@ bool openOwnStage(const char *path);
 // Starts the stage numbered gameStage. Called by the menu's PLAY and by
 // gameEnded after a won stage.
 void stageInit();
+// How the stage under way began, for a record of it on its own: the random
+// generator's state as stageInit ran, and whether the stage followed a won
+// one, whose last frame ran the rest of its rules on the new stage.
+extern uint64_t stageStartRandom;
+extern bool stageFollowedWin;
+// Starts gameStage as it starts after a won stage: stageInit within the
+// winning frame, then what that frame's rules do after it. Called to play
+// such a stage again on its own.
+void stageInitAfterWin();
 // Writes the stage-start value of every per-stage variable.
 void cleanTheHouse();
 // The game-state update of one play frame, called by the frame while not on the menu.

@@ -16,6 +16,7 @@
 #include "random.h"
 #include "replay.h"
 #include "scene.h"
+#include "settings.h"
 #include "stage.h"
 #include "state.h"
 #include "textures.h"
@@ -125,6 +126,7 @@ static void runFrame(bool drawn)
     }
     audioFrame();
     replayFrameEnd();
+    settingsKeepChanges();
 }
 
 // A display call runs the frames its pace makes due and draws the last.

@@ -14,6 +14,8 @@
 #include "platform.h"
 #include "prove.h"
 #include "race.h"
+#include "records.h"
+#include "settings.h"
 #include "replay.h"
 #include "stage.h"
 #include "state.h"
@@ -59,6 +61,16 @@ static void onKeyUpOrQuit(unsigned char key, int x, int y)
     onKeyUp(key, x, y);
 }
 
+// Watching a replay and --no-save keep nothing.
+static void openUserFolder()
+{
+    if (optionReplayFile || optionNoSave)
+        return;
+    const std::string folder = optionUserDir ? optionUserDir : platformUserFolder();
+    recordsOpen(folder);
+    settingsOpen(folder);
+}
+
 int main(int argc, char **argv)
 {
     platformAttachConsole();
@@ -75,6 +87,8 @@ int main(int argc, char **argv)
     // A bare FILE name may name one of the data folder's replays.
     if ((optionStageFile && !openOwnStage(optionStageFile)) || !replayOpenFiles())
         return platformEndStartup(2);
+    // The raced run's stage, time and speed hold over the kept settings.
+    openUserFolder();
     raceOpenFile();
     platformEndStartup(0);
     // The toolkit takes its own options out of argv.

@@ -2,9 +2,12 @@
 #include <GL/glut.h>
 
 #include "menu.h"
+#include "records.h"
 #include "stage.h"
 #include "state.h"
 #include "text.h"
+
+#include <string>
 
 void renderMenu()
 {
@@ -45,6 +48,11 @@ void renderMenuText()
     else
         drawDigit(gameStage);
     drawCharacter('>');
+    // The chosen stage's best time, where one is kept.
+    if (keptBestFrames(gameStage) > 0) {
+        const std::string best = "BEST " + recordTimeText(keptBestFrames(gameStage)) + " S";
+        drawTextAt(w / 2 + 140, h - h / 7 - 190, best.c_str(), (int)best.size());
+    }
 
     entryColour(MENU_TIME);
     drawTextAt(w / 2 - 90, h - h / 7 - 230, menuGameTime, 12);

@@ -105,7 +105,7 @@ void restartCountOnNewSpeed(double now)
 
 void paceCallBegins()
 {
-    if (replaySkipsSleep())
+    if (replayRunsAtFullSpeed())
         return;
     const double now = platformClock();
     const int due = allowed(framesDueAt(now));
@@ -117,7 +117,7 @@ void paceCallBegins()
 // before the hold, for the held frame to be drawn.
 bool paceRunsUndrawnFrame()
 {
-    if (replaySkipsSleep())
+    if (replayRunsAtFullSpeed())
         return ran(platformClock() < pictureDue && allowed(2) == 2);
     if (undrawnLeft <= 0)
         return false;
@@ -127,7 +127,7 @@ bool paceRunsUndrawnFrame()
 
 bool paceDrawsFrame()
 {
-    if (replaySkipsSleep()) {
+    if (replayRunsAtFullSpeed()) {
         if (allowed(1) != 1)
             return false;
         drawingStart = platformClock();
@@ -138,7 +138,7 @@ bool paceDrawsFrame()
 
 void paceCallEnds()
 {
-    if (!replaySkipsSleep()) {
+    if (!replayRunsAtFullSpeed()) {
         restartCountOnNewSpeed(platformClock());
         paceSystemWaitUntil(origin + (double)framesCounted * framePeriod());
         return;

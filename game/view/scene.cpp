@@ -6,10 +6,13 @@
 #include "audio.h"
 #include "camera.h"
 #include "ghost_view.h"
+#include "records.h"
 #include "state.h"
 #include "text.h"
 #include "textures.h"
 #include "world.h"
+
+#include <string>
 
 // The models bind their own textures and the environment loads its images
 // into whatever object is bound, so the drawing texture is bound between them.
@@ -57,6 +60,22 @@ void renderMinimap()
     renderWorld();
 }
 
+// Drawn only where a best run was kept when the stage began: under the
+// timer the time to beat, and under a win by how much it was beaten or missed.
+static void renderRecordTimes(int w, int h)
+{
+    if (bestRunFrames == 0)
+        return;
+    const std::string best = "BEST " + recordTimeText(bestRunFrames) + " S";
+    drawTextAt(w / 10, h - h / 10 - 30, best.c_str(), (int)best.size());
+    if (wonRunFrames == 0)
+        return;
+    const std::string margin = wonRunFrames < bestRunFrames
+                                   ? "NEW BEST " + recordTimeText(wonRunFrames) + " S"
+                                   : "+" + recordTimeText(wonRunFrames - bestRunFrames) + " S";
+    drawTextAt(w / 2 - 60, h / 2 - 30, margin.c_str(), (int)margin.size());
+}
+
 void renderMainTextOverlay()
 {
     const int w = windowWidth;
@@ -79,6 +98,7 @@ void renderMainTextOverlay()
         glRasterPos2i(w / 2 - 5, h / 2 - 60);
         drawDigit(countDown);
     }
+    renderRecordTimes(w, h);
 
     endTextOverlay();
 }

@@ -67,10 +67,10 @@ TEST(ReplayFiles, BadOnesEndWithStatusTwoBeforeAnyWindow)
          at + "./solution3.replay: No such file or directory"},
         {"the folder above", {"--replay", ".."}, at + "..: a folder, not a replay file"},
         {"a wrong version", {"--replay", "version.replay"},
-         at + "version.replay: line 1: format version '7'; this game reads versions 2 or 3"},
+         at + "version.replay: line 1: format version '7'; this game reads versions 2, 3 or 4"},
         {"a recording of the first format", {"--replay", "old.replay"},
          at + "old.replay: line 1: format version 1 was recorded with the C library's random generator, which "
-              "differs between systems, and cannot be replayed; this game reads versions 2 or 3"},
+              "differs between systems, and cannot be replayed; this game reads versions 2, 3 or 4"},
         {"a truncated line", {"--replay", "truncated.replay"},
          at + "truncated.replay: line 5: the line is cut short (no line end)"},
         {"a stage outside 1-9", {"--replay", "stage.replay"}, at + "stage.replay: line 3: stage '12' is outside 1-9"},

@@ -176,13 +176,14 @@ TEST(Models, MissingModelEndsTheGameWithTheReadersMessage)
     TempDir dir;
     writeWorldTextures(dir.path());
     writeModels(dir.path(), "ball2.obj");
-    Child game([] {
+    Child game([&] {
         int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         // The game's GL driver is unloaded before a leak check could name its blocks.
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
         execl(GAME_BINARY, GAME_BINARY, (char *)nullptr);
     });
     EXPECT_EQ(1, game.waitForExit(60));

@@ -12,6 +12,8 @@ build=$1
 source=$2
 test_installed=$3
 work=$(mktemp -d)
+# What the game keeps goes into the work folder, never the real home.
+export XDG_DATA_HOME="$work/kept"
 installed_before=no
 dpkg -s tremorant > /dev/null 2>&1 && installed_before=yes
 cleanup() {

@@ -25,6 +25,7 @@ const std::map<std::string, Entry> entries = {
     {"ppm", fuzzPPM},
     {"replay", fuzzReplay},
     {"stagefile", fuzzStageFile},
+    {"kept", fuzzKept},
 };
 
 void noMessageBox(const char *, const char *)

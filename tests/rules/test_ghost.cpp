@@ -105,7 +105,7 @@ std::vector<LiveFrame> playLive(const Replay &run, int prepareAt)
 
 bool sameRules(const RulesSnapshot &a, const RulesSnapshot &b)
 {
-    return a.bytes == b.bytes && a.random.state == b.random.state && a.random.increment == b.random.increment &&
+    return a.bytes == b.bytes && a.random == b.random &&
            memcmp(a.events.queue, b.events.queue, sizeof a.events.queue) == 0 && a.events.first == b.events.first &&
            a.events.count == b.events.count && a.events.stageFrame == b.events.stageFrame &&
            a.events.restart == b.events.restart && memcmp(a.island.cell, b.island.cell, sizeof a.island.cell) == 0 &&
@@ -202,7 +202,7 @@ TEST_F(Ghost, ARunThatDoesNotWinOrPlayAsRecordedIsRefusedAndTheRulesAreLeftAlone
         {"no stage", head, "line " + std::to_string(std::count(head.begin(), head.end(), '\n') + 1) + ": the file holds no finished stage"},
         {"cut short", proof.substr(0, proof.size() - 3), "line " + std::to_string(std::count(proof.begin(), proof.end(), '\n')) +
                                                             ": the line is cut short (no line end)"},
-        {"not a replay", "tremorant-stage 1\n", "line 1: not a replay file (it must begin with 'tremorant-replay 2 or 3')"},
+        {"not a replay", "tremorant-stage 1\n", "line 1: not a replay file (it must begin with 'tremorant-replay 2, 3 or 4')"},
     };
     startStageAsRecorded(run.stages[0]);
     for (int f = 0; f < 40; f++)

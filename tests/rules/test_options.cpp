@@ -35,6 +35,8 @@ Parsed parse(const std::vector<std::string> &args)
     optionMute = false;
     optionVolume = -1;
     optionMusic = -1;
+    optionUserDir = nullptr;
+    optionNoSave = false;
     Parsed p;
     p.storage = std::make_unique<std::vector<std::string>>(1, "tremorant");
     std::vector<std::string> &storage = *p.storage;
@@ -99,6 +101,20 @@ TEST(Options, OwnOptionsAreTakenAndTheToolkitsLeftInOrder)
         EXPECT_EQ(orNone(optionRecordFile), orNone(c.record)) << c.what;
         EXPECT_EQ(orNone(optionReplayFile), orNone(c.replay)) << c.what;
         EXPECT_EQ(p.out + p.err, "") << c.what;
+    }
+}
+
+TEST(Options, TheUserFolderAndNoSaveAreTakenAndADirIsNeeded)
+{
+    Parsed p = parse({"--user-dir", "kept", "-iconic", "--no-save"});
+    EXPECT_EQ(p.status, OPTIONS_PLAY) << p.err;
+    EXPECT_EQ(p.left, std::vector<std::string>{"-iconic"});
+    EXPECT_EQ(orNone(optionUserDir), "kept");
+    EXPECT_TRUE(optionNoSave);
+    for (const std::vector<std::string> &args : {std::vector<std::string>{"--user-dir"}, {"--user-dir", ""}}) {
+        p = parse(args);
+        EXPECT_EQ(p.status, 2);
+        EXPECT_EQ(p.err, "tremorant: missing DIR after '--user-dir'; see 'tremorant --help'\n");
     }
 }
 

@@ -79,11 +79,11 @@ TEST(ReplayFile, MalformedFilesAreRefusedNamingTheLine)
         const char *error;
     } cases[] = {
         {"", "line 1: the file is empty"},
-        {"tremorant-replay 4\nseed 5\n", "line 1: format version '4'; this game reads versions 2 or 3"},
+        {"tremorant-replay 5\nseed 5\n", "line 1: format version '5'; this game reads versions 2, 3 or 4"},
         {"tremorant-replay 1\nseed 5\n",
          "line 1: format version 1 was recorded with the C library's random generator, which differs between "
-         "systems, and cannot be replayed; this game reads versions 2 or 3"},
-        {"P6\n20 20\n", "line 1: not a replay file (it must begin with 'tremorant-replay 2 or 3')"},
+         "systems, and cannot be replayed; this game reads versions 2, 3 or 4"},
+        {"P6\n20 20\n", "line 1: not a replay file (it must begin with 'tremorant-replay 2, 3 or 4')"},
         {"tremorant-replay 2\nseed -5\n", "line 2: the second line reads 'seed N', N from 0 to 4294967295"},
         {"tremorant-replay 2\nseed 4294967296\n", "line 2: the second line reads 'seed N', N from 0 to 4294967295"},
         {HEAD, "line 3: the file holds no finished stage"},

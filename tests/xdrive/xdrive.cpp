@@ -4,6 +4,7 @@
 #include <X11/extensions/XTest.h>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <fstream>
 #include <stdexcept>
@@ -44,6 +45,10 @@ Game::Game(const std::string &binary, const std::string &dir, const std::string 
     for (const std::string &argument : arguments)
         argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
+    char home[] = "/tmp/tremorant-home-XXXXXX";
+    if (!mkdtemp(home))
+        throw std::runtime_error("mkdtemp");
+    home_ = home;
     int fds[2];
     if (pipe(fds) != 0)
         throw std::runtime_error("pipe");
@@ -63,6 +68,7 @@ Game::Game(const std::string &binary, const std::string &dir, const std::string 
         // No test hears the game: without a sound device of the test's own
         // choosing, it plays into OpenAL's silent one, the same on every machine.
         setenv("ALSOFT_DRIVERS", "null", 0);
+        setenv("XDG_DATA_HOME", home_.c_str(), 1);
         const char *asan = getenv("ASAN_OPTIONS");
         std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
         setenv("ASAN_OPTIONS", options.c_str(), 1);
@@ -78,6 +84,8 @@ Game::~Game()
 {
     child_.reset();
     close(out_);
+    std::error_code error;
+    std::filesystem::remove_all(home_, error);
 }
 
 const std::string &Game::output()

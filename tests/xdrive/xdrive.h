@@ -20,7 +20,10 @@ bool waitFor(const std::function<bool()> &done, double seconds);
 // command-line arguments. Standard output is read through a pipe; standard
 // error goes to errorFile when one is given, or into the same pipe when it
 // is Game::SAME_PIPE, as a terminal receives both. The game never outlives the
-// object, nor the test that made it (child.h).
+// object, nor the test that made it (child.h). It never sees the real home's
+// files: XDG_DATA_HOME points at a fresh temporary folder of its own, removed
+// with the object (a test of what the game keeps names its own with
+// --user-dir).
 class Game {
 public:
     static const std::string SAME_PIPE;
@@ -41,6 +44,7 @@ public:
     long residentKb() const;
 
 private:
+    std::string home_;
     std::unique_ptr<Child> child_;
     int out_ = -1;
     std::string text_;

@@ -41,6 +41,9 @@ fi
     cat "$work/wineboot.log" >&2
     fail "wine did not start"
 }
+# The prefix outlives a run: what the game kept in %APPDATA%\Tremorant the
+# last time (settings above all) would change what it shows this time.
+rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Tremorant "$WINEPREFIX"/drive_c/users/*/"Application Data"/Tremorant
 
 ctest --test-dir "$out/game" --output-on-failure
 
