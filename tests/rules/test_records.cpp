@@ -17,13 +17,20 @@
 #include <unistd.h>
 
 #include "child.h"
+#include "console.h"
 #include "files.h"
+#include "ghost.h"
 #include "island.h"
+#include "options.h"
 #include "platform.h"
+#include "proof.h"
+#include "random.h"
 #include "records.h"
 #include "settings.h"
 #include "replay_file.h"
+#include "replay.h"
 #include "stage.h"
+#include "state.h"
 
 namespace fs = std::filesystem;
 using testing::internal::CaptureStderr;
@@ -290,3 +297,69 @@ TEST_F(KeptFolder, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole)
 }
 
 } // namespace
+
+namespace {
+
+// The player's own stage started as PLAY starts it, up to its first frame's
+// beginning, where the recording of the run takes the stage.
+void startOwnStage()
+{
+    const bool silent = consoleSilent;
+    consoleSilent = true;
+    randomSeed(1);
+    recordStart(1, &ownStage);
+    gameStage = OWN_STAGE;
+    stageInit();
+    onMenu = false;
+    replayFrameBegin();
+    consoleSilent = silent;
+}
+
+// A run that no longer cracks: still a replay of a won stage to its reader,
+// but the rules see it lose.
+std::string withoutCracks(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '_'), text.end());
+    for (size_t at = 0; (at = text.find(" \n", at)) != std::string::npos;)
+        text.replace(at, 2, " -\n");
+    return text;
+}
+
+} // namespace
+
+TEST_F(KeptFolder, AKeptBestIsRacedAsItsStageStartsAndOneThatDoesNotWinAsItClaimsIsSetAside)
+{
+    optionGhostFile = nullptr; // no race: the kept best is the ghost
+    recordsOpen(folder);
+    ASSERT_FALSE(proveOwnStage(dumbbellStage()).empty());
+    const int best = keptBestFrames(OWN_STAGE);
+    ASSERT_GT(best, 0) << "the proof's win is kept";
+    const std::string path = folder + "/" + bestRunName(OWN_STAGE, ownStage);
+
+    startOwnStage();
+    EXPECT_TRUE(ghostBelongsTo(OWN_STAGE, ownStage)) << "the kept run is the ghost";
+    EXPECT_EQ(ghostWinFrame(), best);
+    EXPECT_EQ(bestRunFrames, best);
+
+    const std::string kept = readText(path);
+    const std::string edited = withoutCracks(kept);
+    ASSERT_NE(edited, kept);
+    writeText(path, edited);
+    CaptureStderr();
+    recordsOpen(folder);
+    EXPECT_EQ(GetCapturedStderr(), "") << "its reader takes it";
+    ASSERT_EQ(keptBestFrames(OWN_STAGE), best);
+
+    CaptureStderr();
+    startOwnStage();
+    const std::string said = GetCapturedStderr();
+    EXPECT_EQ(said.rfind("tremorant: " + path + ": the run does not ", 0), 0u) << said;
+    EXPECT_NE(said.find("; set aside as " + bestRunName(OWN_STAGE, ownStage).substr(5) + ".unreadable\n"),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(ghostPrepared());
+    EXPECT_EQ(bestRunFrames, 0);
+    EXPECT_EQ(keptBestFrames(OWN_STAGE), 0) << "the next win is kept";
+    EXPECT_EQ(readText(path + ".unreadable"), edited);
+    onMenu = true;
+}
