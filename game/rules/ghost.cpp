@@ -1,6 +1,5 @@
 #include "ghost.h"
 
-#include <cstring>
 #include <vector>
 
 #include "console.h"
@@ -24,11 +23,6 @@ std::vector<GhostPlace> places;
 GhostPlace currentPlace()
 {
     return GhostPlace{posX, posY, posZ, roty};
-}
-
-bool sameIsland(const StageFile &a, const StageFile &b)
-{
-    return memcmp(a.cell, b.cell, sizeof a.cell) == 0;
 }
 
 // The keys of frame `frame`, as a replay holds them from its keys lines.

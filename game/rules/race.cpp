@@ -70,9 +70,9 @@ unsigned raceSeed(unsigned clockSeed)
 static void raceKeptBest(int stage)
 {
     ghostClear();
-    const std::string text = keptBestRunText(stage);
-    std::string why;
-    if (!text.empty() && !ghostPrepareText(text.data(), text.size(), &why))
+    std::string text, why;
+    Replay run;
+    if (keptBestRun(stage, &text, &run) && !ghostPrepare(run, &why))
         setKeptBestAside(stage, why);
 }
 

@@ -37,15 +37,6 @@ std::string islandDigest(const StageFile &island)
     return hex;
 }
 
-bool sameIsland(const StageFile &a, const StageFile &b)
-{
-    for (int row = 0; row < GRID_SIZE; row++)
-        for (int column = 0; column < GRID_SIZE; column++)
-            if (a.cell[row][column] != b.cell[row][column])
-                return false;
-    return true;
-}
-
 std::string bestRunPath(int stage)
 {
     return (std::filesystem::path(folder) / bestRunName(stage, ownStage)).string();
@@ -146,6 +137,13 @@ bool readKeptRun(const char *text, size_t size, int stage, const StageFile &isla
                  std::string *error)
 {
     Replay run;
+    return parseKeptRun(text, size, stage, island, &run, frames, error);
+}
+
+bool parseKeptRun(const char *text, size_t size, int stage, const StageFile &island, Replay *out, int *frames,
+                  std::string *error)
+{
+    Replay &run = *out;
     if (!parseReplay(text, size, &run, error))
         return false;
     if (!run.alone || run.stages.size() != 1) {
@@ -189,15 +187,21 @@ int keptBestFrames(int stage)
     return keeping && validStage(stage) ? kept[stage] : 0;
 }
 
-std::string keptBestRunText(int stage)
+bool keptBestRun(int stage, std::string *text, Replay *run)
 {
-    std::string text, error;
+    std::string error;
     bool missing = false;
     int frames = 0;
-    if (keptBestFrames(stage) == 0 || !readKeptFile(bestRunPath(stage), KEPT_FILE_MAX_BYTES, &text, &missing, &error) ||
-        !readKeptRun(text.data(), text.size(), stage, ownStage, &frames, &error))
-        return "";
-    return text;
+    return keptBestFrames(stage) != 0 &&
+           readKeptFile(bestRunPath(stage), KEPT_FILE_MAX_BYTES, text, &missing, &error) &&
+           parseKeptRun(text->data(), text->size(), stage, ownStage, run, &frames, &error);
+}
+
+std::string keptBestRunText(int stage)
+{
+    std::string text;
+    Replay run;
+    return keptBestRun(stage, &text, &run) ? text : "";
 }
 
 void setKeptBestAside(int stage, const std::string &why)

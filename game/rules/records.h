@@ -41,6 +41,8 @@ int keptBestFrames(int stage);
 // The text of the kept best run of the stage about to start (1..9, or 0 for
 // ownStage); empty when none.
 std::string keptBestRunText(int stage);
+// The same, with the run as read from it; false when none.
+bool keptBestRun(int stage, std::string *text, Replay *run);
 
 // Sets aside the kept best of a stage that its file holds but that does not
 // play as it claims (the ghost finds it out), so the next win is kept.
@@ -60,6 +62,9 @@ std::string bestRunName(int stage, const StageFile &island);
 // failure *error says why.
 bool readKeptRun(const char *text, size_t size, int stage, const StageFile &island, int *frames,
                  std::string *error);
+// The same, keeping the run read in *run.
+bool parseKeptRun(const char *text, size_t size, int stage, const StageFile &island, Replay *run, int *frames,
+                  std::string *error);
 
 // The most a kept file may hold: a stage on its own lasts at most about
 // 5000 frames, a few thousand key changes at worst.

@@ -450,3 +450,8 @@ std::string stageFileText(const StageFile &stage)
     }
     return text;
 }
+
+bool sameIsland(const StageFile &a, const StageFile &b)
+{
+    return memcmp(a.cell, b.cell, sizeof a.cell) == 0;
+}

@@ -76,6 +76,10 @@ bool loadStageFile(const char *path, StageFile *stage, std::string *error);
 // "name:line:column: what", with no line or column where the fault has none.
 std::string stageFaultText(const std::string &name, const StageFault &fault);
 
+// Whether two stages have the same island, cell for cell, whatever their
+// titles and authors.
+bool sameIsland(const StageFile &a, const StageFile &b);
+
 // The text of a stage file, which parseStageFile reads back as it was.
 std::string stageFileText(const StageFile &stage);
 
