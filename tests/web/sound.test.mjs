@@ -24,9 +24,10 @@ const session = pageSession(PAGE, () => {
 });
 
 // Plays the page at query to its end and writes what its one AudioContext
-// played into wave. The recording ends where the program ended, as the
-// desktop's does when the game closes its device at exit; the page's
-// runtime stays, and what was started before the end plays on in it.
+// played into wave; returns the samples the recording misses. The
+// recording ends where the program ended, as the desktop's does when the
+// game closes its device at exit; the page's runtime stays, and what was
+// started before the end plays on in it.
 async function record(t, query, wave) {
   const game = await session.open(query, { recordSound: true });
   try {
@@ -41,6 +42,7 @@ async function record(t, query, wave) {
     t.diagnostic(`${query}: ${(sound.left.length / sound.sampleRate).toFixed(2)} s at ${sound.sampleRate} Hz, ` +
                  `${sound.gaps} samples missing between the recorder's blocks`);
     fs.writeFileSync(wave, waveFile(sound));
+    return sound.gaps;
   } finally {
     await game.close();
   }
@@ -54,24 +56,35 @@ async function record(t, query, wave) {
 // times on the desktop). A centred splash, or one on the wrong side, still
 // fails at 1.4.
 const SIDE_RATIO = '1.4';
+const RECORDING_TRIES = 3;
 
 test('the page plays solution 1 with each clip in its frame, on its side, at its level', async (t) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tremorant-sound-'));
   try {
     const waves = ['full', 'half', 'mute'].map((name) => path.join(folder, `${name}.wav`));
-    // One after the other: the recordings keep the game's real-time pace
-    // only with the machine to themselves.
-    await record(t, '?replay=solution1&music=0', waves[0]);
-    await record(t, '?replay=solution1&volume=50&music=0', waves[1]);
-    await record(t, '?replay=solution1&mute', waves[2]);
-    const check = spawnSync(SOUNDCHECK, [...waves, path.join(TOP, 'data'), path.join(TOP, 'data/solution1.replay'), 'left',
-                                        SIDE_RATIO],
-                            { encoding: 'utf8', timeout: 120000, killSignal: 'SIGKILL' });
-    assert.equal(check.error, undefined);
-    // Its report, without what the stage maps print as they load (the last
-    // of them without its line's end).
-    const report = check.stdout.replace(/MAPA [A-Z]+\.+OK/g, '').split('\n').filter((line) => line);
-    for (const line of report) t.diagnostic(line);
+    // Where the browser's audio thread was starved, the recorder's blocks
+    // leave holes of silence, and a clip that fell into one cannot be found
+    // where it played (another sound is taken for it). Checks that fail on
+    // such recordings are made again on new ones, twice at most; checks
+    // that fail on whole recordings fail the test.
+    let check;
+    for (let attempt = 1; attempt <= RECORDING_TRIES; attempt++) {
+      // One after the other: the recordings keep the game's real-time pace
+      // only with the machine to themselves.
+      const missing = await record(t, '?replay=solution1&music=0', waves[0]) +
+                      await record(t, '?replay=solution1&volume=50&music=0', waves[1]) +
+                      await record(t, '?replay=solution1&mute', waves[2]);
+      check = spawnSync(SOUNDCHECK, [...waves, path.join(TOP, 'data'), path.join(TOP, 'data/solution1.replay'), 'left',
+                                     SIDE_RATIO],
+                        { encoding: 'utf8', timeout: 120000, killSignal: 'SIGKILL' });
+      assert.equal(check.error, undefined);
+      // Its report, without what the stage maps print as they load (the
+      // last of them without its line's end).
+      const report = check.stdout.replace(/MAPA [A-Z]+\.+OK/g, '').split('\n').filter((line) => line);
+      for (const line of report) t.diagnostic(line);
+      if (check.status === 0 || missing === 0) break;
+      t.diagnostic(`the checks failed on recordings missing ${missing} samples: ${check.stderr.trim()}`);
+    }
     assert.equal(check.status, 0, `soundcheck: status ${check.status}\n${check.stderr}`);
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
