@@ -19,8 +19,10 @@ build() {
     cmake --build "$top/$folder" -j"$jobs"
 }
 
+# Side by side, each test program on a display and in a player's folder of
+# its own: most of them wait on the game's clock much of the time.
 run_tests() {
-    ctest --test-dir "$top/$1" --output-on-failure
+    ctest --test-dir "$top/$1" --output-on-failure -j"$jobs"
 }
 
 # Without a display, one virtual X server serves every step below; the

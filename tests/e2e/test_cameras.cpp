@@ -44,6 +44,23 @@ double minimapAgainstShrunkView(const Snapshot &s)
     return (double)n / (MINIMAP_WIDTH * MINIMAP_HEIGHT);
 }
 
+// The window's picture once its main view has settled (two pictures 200 ms
+// apart differ in under 1 % of it), or the last one taken after ten
+// seconds: on a loaded machine the stage's first frames, and the frame
+// that takes a key, come late.
+Snapshot settledSnapshot(Display *d, Window w)
+{
+    Snapshot last = windowSnapshot(d, w);
+    for (int tries = 0; tries < 50; tries++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Snapshot next = windowSnapshot(d, w);
+        if (!last.pixels.empty() && !next.pixels.empty() && mainViewChanged(last, next) < 0.01)
+            return next;
+        last = next;
+    }
+    return last;
+}
+
 class CameraE2E : public ::testing::Test {
 protected:
     void SetUp() override
@@ -73,12 +90,12 @@ TEST_F(CameraE2E, EachModeShowsItsOwnPictureAndTheMinimapItsOwn)
         if (mode > 0)
             screen.tap(w, XK_v);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        modes.push_back(windowSnapshot(screen.display(), w));
+        modes.push_back(settledSnapshot(screen.display(), w));
         ASSERT_FALSE(modes.back().pixels.empty()) << "no picture of mode " << mode;
     }
     screen.tap(w, XK_v);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Snapshot again = windowSnapshot(screen.display(), w);
+    Snapshot again = settledSnapshot(screen.display(), w);
     ASSERT_FALSE(again.pixels.empty());
 
     EXPECT_GT(mainViewChanged(modes[0], modes[1]), 0.2) << "first person to behind the player";

@@ -101,7 +101,7 @@ TEST(Sound, TheNineSolutionsWithMusicStayBelowOneDecibelUnderFullScale)
             SoundDevice device("wave", dir.path(), name + ".wav");
             Game game(GAME_BINARY, DATA, name + ".err",
                       {"--replay", "solution" + std::to_string(n) + ".replay", "--volume", "100", "--music", "100",
-                       "-geometry", "440x330+0+0"});
+                       "-geometry", "176x132+0+0"});
             EXPECT_EQ(game.waitForExit(300), 0) << "solution " << n;
         }
         EXPECT_EQ(readText(name + ".err"), "") << "solution " << n;
