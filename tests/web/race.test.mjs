@@ -5,7 +5,8 @@
 // shown once the game has played it through, the stage starts with its
 // ghost, and "Watch this run" plays it to its win. Forged links (a run of
 // another stage, a run that does not win, damaged links) get one message
-// each, and the game plays on without a ghost.
+// each, and the game plays on without a ghost. A browser that keeps nothing
+// gets one line, and the game plays on.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import zlib from 'node:zlib';
@@ -139,7 +140,7 @@ test('the shared link races the run: its time once played through, the stage wit
       const { page } = game;
       const said = await messageMatching(page, /^(A race|This)/);
       assert.equal(said, `A race: this run won this island in ${won.time} s. ` +
-                         'Press Enter to race its ghost (g shows and hides it).');
+                         'PLAY on the menu races its ghost (g shows and hides it).');
       await startStage(game, 0);
       assert.equal(await ghostTime(page), won.time, 'the stage started without the ghost');
 
@@ -190,5 +191,18 @@ test('a forged race link gets one message, and the game plays on without a ghost
     } finally {
       await game.close();
     }
+  }
+});
+
+test('a browser without IndexedDB gets one line, and the game plays on without keeping', async () => {
+  const game = await session.open('?mute', { holdAtFrame: 2, noStorage: true });
+  try {
+    const { page } = game;
+    await startStage(game, 0);
+    assert.equal(await page.evaluate(() => Module.userFolderKept), false);
+    const said = game.lines.filter((line) => /^tremorant: /.test(line));
+    assert.deepEqual(said, ["tremorant: the system names no folder for the player's files; nothing is kept"]);
+  } finally {
+    await game.close();
   }
 });

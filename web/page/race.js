@@ -92,7 +92,7 @@ const Race = (() => {
       return;
     }
     say('A race: this run won ' + stageName(linked) + ' in ' + time +
-        ' s. Press Enter to race its ghost (g shows and hides it).');
+        ' s. PLAY on the menu races its ghost (g shows and hides it).');
     console.log('tremorant race: racing a run of ' + time + ' s');
     $('race-watch').hidden = false;
   }
