@@ -183,6 +183,9 @@ test('a forged race link gets one message, and the game plays on without a ghost
       const said = await messageMatching(page, /^(A race|This)/);
       t.diagnostic(`${forged.name}: ${said}`);
       assert.match(said, forged.says, forged.name);
+      // One message: a link without a stage is no stage editor's link.
+      if (!forged.hash.includes('s='))
+        assert.doesNotMatch(await page.locator('#editor-message').textContent(), /damaged/, forged.name);
       await game.line(/CONTROLES/);
       await game.frames(5);
       assert.equal(await ghostTime(page), '', `${forged.name}: a ghost`);

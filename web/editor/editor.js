@@ -256,10 +256,10 @@ const Editor = (() => {
   async function readLink() {
     const hash = location.hash.slice(1);
     if (!hash) return null;
-    if (hash.length > MAX_LINK) throw new Error('it is longer than any link of this page');
     const parts = new URLSearchParams(hash);
     const packed = parts.get('s');
     if (packed === null && parts.has('r')) return null;
+    if (hash.length > MAX_LINK) throw new Error('it is longer than any link of this page');
     if (packed === null) throw new Error('it holds no stage');
     let stage, linkProof = null;
     try {
