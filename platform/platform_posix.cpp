@@ -1,6 +1,7 @@
 // Linux and other POSIX systems, browsers among them (the message box is
 // a file of its own for each).
 #include "platform.h"
+#include "platform_system.h"
 
 #include <cerrno>
 #include <cmath>
@@ -90,17 +91,6 @@ std::string platformExecutablePath()
     return std::string(path, (size_t)length);
 }
 
-std::string platformUserFolder()
-{
-    const char *data = getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/')
-        return std::string(data) + "/tremorant";
-    const char *home = getenv("HOME");
-    if (home && home[0] == '/')
-        return std::string(home) + "/.local/share/tremorant";
-    return "";
-}
-
 static bool writeAll(int fd, const std::string &text)
 {
     size_t done = 0;
@@ -128,7 +118,7 @@ static void flushFolderOf(const std::string &path)
     close(fd);
 }
 
-bool platformWriteWhole(const std::string &path, const std::string &text, std::string *error)
+bool systemWriteWhole(const std::string &path, const std::string &text, std::string *error)
 {
     const std::string temporary = path + ".new";
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -6,4 +6,10 @@
 // the system may have no display, only when it has one.
 void systemMessageBox(const char *text, const char *title);
 
+#include <string>
+
+// platformWriteWhole as every POSIX system does it; each system's folder
+// file (the desktop's, the page's) writes through it.
+bool systemWriteWhole(const std::string &path, const std::string &text, std::string *error);
+
 #endif

@@ -24,7 +24,7 @@ cmake --build "$tree" --target tremorant -j"$(nproc)"
 rm -rf "$page"
 mkdir -p "$page"
 files="index.html index.js index.wasm index.data music_menu.ogg music_play1.ogg music_play2.ogg music_play3.ogg
-prover.js prover.wasm editor.js prover_worker.js touch.js manifest.webmanifest icon-48.png icon-64.png icon-128.png
+prover.js prover.wasm editor.js prover_worker.js touch.js race.js manifest.webmanifest icon-48.png icon-64.png icon-128.png
 icon-256.png"
 # shellcheck disable=SC2086 # the files are words
 for f in $files service_worker.js; do

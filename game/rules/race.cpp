@@ -10,6 +10,8 @@
 #include "stage.h"
 #include "state.h"
 
+std::string raceRefusal;
+
 namespace {
 
 bool racing = false;
@@ -17,6 +19,7 @@ unsigned racedSeed = 0;
 
 void refuse(const std::string &why)
 {
+    raceRefusal = why;
     fprintf(stderr, "tremorant: %.200s: %s; playing without a ghost\n", optionGhostFile, why.c_str());
 }
 

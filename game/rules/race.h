@@ -4,6 +4,8 @@
 #ifndef TREMORANT_RACE_H
 #define TREMORANT_RACE_H
 
+#include <string>
+
 // Before the window opens, once the data folder, --stage and --replay are
 // read: reads the file of --ghost and makes its first stage the ghost and
 // the menu's choice. A file that cannot be read, a run that does not win
@@ -12,6 +14,10 @@
 // --replay the replay keeps its own stages and seed, and the ghost shows
 // where its stage is played.
 void raceOpenFile();
+
+// Why the run of --ghost was refused (what the line said after its file's
+// name); empty when it was raced or none was asked for.
+extern std::string raceRefusal;
 
 // As a stage starts, once the records have set its time to beat: the run
 // raced is the file's where its stage is played, with its time; without

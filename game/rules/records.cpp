@@ -9,6 +9,9 @@
 
 int bestRunFrames = 0;
 int wonRunFrames = 0;
+std::string wonRunText;
+int wonRunStage = 0;
+int wonRunCount = 0;
 
 namespace {
 
@@ -221,9 +224,7 @@ void recordsStageBegins(int stage)
 
 void keepStageRun(unsigned seed, const ReplayStart &start, const ReplayStage &stage)
 {
-    if (!keeping || !stage.won || stage.decided <= 0 || !validStage(stage.stage))
-        return;
-    if (kept[stage.stage] != 0 && kept[stage.stage] <= stage.decided)
+    if (!stage.won || stage.decided <= 0 || !validStage(stage.stage))
         return;
     Replay run;
     run.seed = seed;
@@ -233,6 +234,11 @@ void keepStageRun(unsigned seed, const ReplayStart &start, const ReplayStage &st
     if (run.hasIsland)
         run.island = ownStage;
     run.stages.push_back(stage);
+    wonRunText = replayText(run);
+    wonRunStage = stage.stage;
+    wonRunCount++;
+    if (!keeping || (kept[stage.stage] != 0 && kept[stage.stage] <= stage.decided))
+        return;
     const std::string path = bestRunPath(stage.stage);
     std::string error;
     // The folder is made by the first thing kept, not by a start-up.
@@ -242,7 +248,7 @@ void keepStageRun(unsigned seed, const ReplayStart &start, const ReplayStage &st
         stopKeeping(std::filesystem::path(path).parent_path().string(), made.message());
         return;
     }
-    if (!platformWriteWhole(path, replayText(run), &error)) {
+    if (!platformWriteWhole(path, wonRunText, &error)) {
         stopKeeping(path, error);
         return;
     }

@@ -21,6 +21,13 @@ extern int bestRunFrames;
 // The frames to the win of the stage under way once it is won; 0 before.
 extern int wonRunFrames;
 
+// The last stage won in play, as its own replay (what keepStageRun keeps
+// when it beats the kept best), and how many stages were won in play so
+// far: the page offers the last one to share. Empty and 0 before a win.
+extern std::string wonRunText;
+extern int wonRunStage;
+extern int wonRunCount;
+
 // A time of frames in timer seconds with two decimals, "3.95" (79 frames
 // a second, rounded to the nearest hundredth).
 std::string recordTimeText(int frames);
@@ -49,7 +56,8 @@ bool keptBestRun(int stage, std::string *text, Replay *run);
 void setKeptBestAside(int stage, const std::string &why);
 
 // Called as a stage starts and as it ends, by the recording of the run.
-// A won stage whose time beats its kept best replaces it.
+// A won stage is the last won run; where its time beats its kept best, it
+// replaces it.
 void recordsStageBegins(int stage);
 void keepStageRun(unsigned seed, const ReplayStart &start, const ReplayStage &stage);
 

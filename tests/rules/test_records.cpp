@@ -250,6 +250,29 @@ TEST_F(KeptFolder, OnlyAFasterWinReplacesTheKeptOne)
     EXPECT_EQ(bestRunFrames, 0);
 }
 
+// The last won run is what the page shares: every stage won, kept as the
+// best or not, as the kept file holds it; a lost stage leaves it.
+TEST_F(KeptFolder, EveryWinIsTheLastWonRunWhetherItIsKeptOrNot)
+{
+    recordsOpen(folder);
+    const int before = wonRunCount;
+    keepStageRun(5, ReplayStart{}, wonStage(400));
+    EXPECT_EQ(wonRunText, readText(best));
+    keepStageRun(5, ReplayStart{}, wonStage(450));
+    EXPECT_EQ(wonRunCount, before + 2);
+    EXPECT_EQ(wonRunStage, 1);
+    Replay run;
+    std::string error;
+    int frames = 0;
+    ASSERT_TRUE(parseKeptRun(wonRunText.data(), wonRunText.size(), 1, StageFile{}, &run, &frames, &error)) << error;
+    EXPECT_EQ(frames, 450) << "the slower win, which is not kept";
+    EXPECT_EQ(keptBestFrames(1), 400);
+    ReplayStage lost = wonStage(100);
+    lost.won = false;
+    keepStageRun(5, ReplayStart{}, lost);
+    EXPECT_EQ(wonRunCount, before + 2) << "a lost stage is no won run";
+}
+
 TEST_F(KeptFolder, AFolderThatCannotBeWrittenGivesOneLineAndPlayGoesOn)
 {
     // A file where the folder would be: no system lets a folder be made

@@ -77,8 +77,11 @@ const EXIT_LINE = /^tremorant: exit status (\d+): (.*)$/;
 // the first frame ran; a picked replay waits in the session's storage; a
 // fake pad answers the Gamepad API, its south button pressed while
 // window.testPadSouth is true; with recordSound, what each AudioContext plays is kept in
-// window.testSoundRecordings (see recordedSound).
-function pageSetUp({ holdAtFrame, picked, pickedKey, gamepad, recordSound, noteFirstFrame }) {
+// window.testSoundRecordings (see recordedSound); with noStorage, the
+// browser has no IndexedDB, as some private windows.
+function pageSetUp({ holdAtFrame, picked, pickedKey, gamepad, recordSound, noteFirstFrame, noStorage }) {
+  if (noStorage)
+    Object.defineProperty(window, 'indexedDB', { configurable: true, value: undefined });
   const getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (type, attributes) {
     if (type === 'webgl' || type === 'experimental-webgl')
@@ -272,6 +275,7 @@ export function pageSession(folder, check = () => {}) {
 //   gamepad: a fake standard-mapped pad (see pageSetUp)
 //   recordSound: keep what the page's sound plays (see recordedSound)
 //   noteFirstFrame: window.testFirstFrameAt (see pageSetUp)
+//   noStorage: a browser without IndexedDB (see pageSetUp)
 //   screen: {width, height, touch}, the page's size (a computer's,
 //     1000 × 800, by default) and, with touch, a phone's touch screen
 export async function openGame(browser, baseUrl, query = '', options = {}) {

@@ -19,7 +19,7 @@ fi
 page=$(cd "$1" && pwd)
 desktop=$(cd "$2" && pwd)
 for f in index.html index.js index.wasm index.data music_menu.ogg music_play1.ogg music_play2.ogg music_play3.ogg \
-    prover.js prover.wasm editor.js prover_worker.js touch.js service_worker.js manifest.webmanifest icon-48.png icon-64.png icon-128.png icon-256.png; do
+    prover.js prover.wasm editor.js prover_worker.js touch.js race.js service_worker.js manifest.webmanifest icon-48.png icon-64.png icon-128.png icon-256.png; do
     [ -f "$page/$f" ] || { echo "run.sh: $page/$f is missing: build the page with tools/web.sh" >&2; exit 2; }
 done
 for f in "$desktop/tremorant" "$desktop/desktop_pictures"; do

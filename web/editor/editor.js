@@ -5,7 +5,8 @@
 //
 // The link: #s=STAGE or #s=STAGE&p=PROOF, each the text of a file (a stage
 // file, the proof's replay file) compressed with raw DEFLATE and written in
-// URL-safe base64 without padding. Opening a link starts the game on its
+// URL-safe base64 without padding (a race's link, race.js, packs its run the
+// same way). Opening a link starts the game on its
 // stage; with ?watch, the game plays its proof. Whatever a link holds only ever reaches
 // the game as the content of a file under /own, whose names are fixed, and
 // the page as text: never as a path, an argument or markup.
@@ -238,30 +239,37 @@ const Editor = (() => {
     return new TextDecoder('utf-8', { fatal: true }).decode(await new Blob(parts).arrayBuffer());
   }
 
+  // A text as a link carries it, and back: the text unpacked is refused
+  // past limit bytes, or when it is no UTF-8.
+  const pack = async (text) => toBase64Url(await deflate(text));
+  const unpack = async (packed, limit) => inflate(fromBase64Url(packed), limit);
+
   async function linkHash() {
-    let hash = '#s=' + toBase64Url(await deflate(stageText()));
-    if (proof) hash += '&p=' + toBase64Url(await deflate(proof));
+    let hash = '#s=' + await pack(stageText());
+    if (proof) hash += '&p=' + await pack(proof);
     return hash;
   }
 
   // The stage and proof texts of the address's #s=...&p=..., null when it
-  // has none; throws with what is wrong when it is damaged.
+  // has none (a race's #r=... alone is the races' link: race.js); throws
+  // with what is wrong when it is damaged.
   async function readLink() {
     const hash = location.hash.slice(1);
     if (!hash) return null;
-    if (hash.length > MAX_LINK) throw new Error('it is longer than any link of this page');
     const parts = new URLSearchParams(hash);
     const packed = parts.get('s');
+    if (packed === null && parts.has('r')) return null;
+    if (hash.length > MAX_LINK) throw new Error('it is longer than any link of this page');
     if (packed === null) throw new Error('it holds no stage');
     let stage, linkProof = null;
     try {
-      stage = await inflate(fromBase64Url(packed), MAX_STAGE);
+      stage = await unpack(packed, MAX_STAGE);
     } catch (error) {
       throw new Error('its stage cannot be unpacked (' + error.message + ')');
     }
     if (parts.get('p') !== null) {
       try {
-        linkProof = await inflate(fromBase64Url(parts.get('p')), MAX_PROOF);
+        linkProof = await unpack(parts.get('p'), MAX_PROOF);
       } catch (error) {
         throw new Error('its proof cannot be unpacked (' + error.message + ')');
       }
@@ -496,5 +504,5 @@ const Editor = (() => {
     return { args: ['--stage', STAGE_FILE], files: [[STAGE_FILE, link.stage]] };
   }
 
-  return { start };
+  return { start, pack, unpack, MAX_LINK, MAX_STAGE, STAGE_FILE };
 })();
