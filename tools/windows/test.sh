@@ -14,6 +14,8 @@ export WINEPREFIX="$out/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Both games play into OpenAL's silent device, whatever sound the machine has.
 export ALSOFT_DRIVERS=null
 work=$(mktemp -d)
+# What the Linux games keep goes to the test's own folder, never the home.
+export XDG_DATA_HOME="$work/linux-home"
 server=""
 game=""
 
@@ -227,6 +229,31 @@ record linux-record linux-run.replay "$island/data" "$linux_game"
 replay linux-replay "$island/windows-run.replay" "$island/data" "$linux_game"
 replay windows-replay data/linux-run.replay "$island" wine "$island/tremorant.exe"
 echo "a run recorded on each system plays as recorded on the other"
+
+# The zip's game keeps the stage it won above in %APPDATA%\Tremorant, and
+# its next start's menu shows that run's time: the Linux build's menu shows
+# the same with the same kept run, and without one it shows none.
+appdata=$(wine cmd /c 'echo %APPDATA%' 2> /dev/null | tr -d '\r')
+kept="$(winepath -u "$appdata\\Tremorant\\best\\stage1.replay" 2> /dev/null)"
+[ -f "$kept" ] || fail "the won stage was not kept as $appdata\\Tremorant\\best\\stage1.replay"
+grep -q '^end [0-9]* won ' "$kept" || fail "the kept run is not a win: $(cat "$kept")"
+menu_picture() {
+    open_menu "$@"
+    import -window "$window" "$work/$name.png"
+    tap Escape
+    wait_exit 20 || fail "$name: Esc did not end the game"
+}
+menu_picture windows-best "$island" wine "$island/tremorant.exe"
+mkdir -p "$work/linux-user/best"
+cp "$kept" "$work/linux-user/best/"
+menu_picture linux-best "$island/data" "$linux_game" --user-dir "$work/linux-user"
+menu_picture linux-none "$island/data" "$linux_game" --user-dir "$work/linux-none"
+differing=$(compare -metric AE -fuzz 10% "$work/linux-best.png" "$work/windows-best.png" null: 2>&1) || true
+shown=$(compare -metric AE -fuzz 10% "$work/linux-best.png" "$work/linux-none.png" null: 2>&1) || true
+echo "menu with the kept run: $differing pixels differ from Linux's, $shown from the menu without it"
+[ "$differing" -le 500 ] 2> /dev/null || fail "the menu with the kept run differs from Linux's"
+[ "$shown" -gt 500 ] 2> /dev/null || fail "the kept run's time is not on the menu"
+echo "the zip's game keeps its best run in %APPDATA%\\Tremorant and shows it at the next start"
 
 # The pace: a run of stage 1 that stands still until its 30-second timer
 # runs out, 2607 frames at speed 3, lasts as long under wine as its frames
