@@ -2,11 +2,11 @@
 #ifndef TREMORANT_PLATFORM_SYSTEM_H
 #define TREMORANT_PLATFORM_SYSTEM_H
 
+#include <string>
+
 // Shows the system's modal error box and waits until it is closed; where
 // the system may have no display, only when it has one.
 void systemMessageBox(const char *text, const char *title);
-
-#include <string>
 
 // platformWriteWhole as every POSIX system does it; each system's folder
 // file (the desktop's, the page's) writes through it.
