@@ -19,10 +19,11 @@ build() {
     cmake --build "$top/$folder" -j"$jobs"
 }
 
-# Side by side, each test program on a display and in a player's folder of
-# its own: most of them wait on the game's clock much of the time.
+# One after the other: the end-to-end tests play the real game in real
+# time, and a test beside them (the data's, say) starves it of the frames
+# in which it would take their keys.
 run_tests() {
-    ctest --test-dir "$top/$1" --output-on-failure -j"$jobs"
+    ctest --test-dir "$top/$1" --output-on-failure
 }
 
 # Without a display, one virtual X server serves every step below; the

@@ -219,14 +219,19 @@ protected:
         EXPECT_TRUE(waitForMenu(screen.display(), w, 60));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Snapshot before = snapshot(screen.display(), w);
-        // A pause between two taps: the menu sees a press by its edge, so a
-        // key must be seen up before it is seen down again.
+        // Each key is held until the menu shows what it did (on a loaded
+        // machine a frame comes late), then let go for a while: the menu
+        // sees a press by its edge, so a key must be seen up before it is
+        // seen down again.
+        Snapshot after = before;
         for (unsigned long key : keys) {
-            screen.tap(w, key, 200);
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            const Snapshot shown = after;
+            screen.press(w, key);
+            waitFor([&] { return changed(shown, after = snapshot(screen.display(), w), 0, 0, 880, 660) > 0; }, 10);
+            screen.release(key);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Snapshot after = snapshot(screen.display(), w);
+        after = snapshot(screen.display(), w);
         screen.press(w, XK_Escape);
         screen.release(XK_Escape);
         EXPECT_EQ(game.waitForExit(30), 0);
