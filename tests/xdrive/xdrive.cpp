@@ -1,8 +1,11 @@
 #include "xdrive.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
@@ -127,21 +130,47 @@ long Game::residentKb() const
     return -1;
 }
 
+// Whether the process that made window w still lives, by the process id
+// the window names (_NET_WM_PID); true when it names none.
+static bool ownerLives(Display *d, Window w)
+{
+    Atom type;
+    int format;
+    unsigned long count, left;
+    unsigned char *data = nullptr;
+    bool lives = true;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &left, &data) == Success &&
+        data && format == 32 && count == 1) {
+        const pid_t pid = (pid_t) * (const unsigned long *)data;
+        lives = kill(pid, 0) == 0 || errno != ESRCH;
+    }
+    if (data)
+        XFree(data);
+    return lives;
+}
+
+// The last window titled title under w, in stacking order, that is shown
+// and whose process lives: a game just killed (by the test before) can
+// leave its window on the screen a while, under the one of the game that
+// followed it.
 static Window findWindow(Display *d, Window w, const char *title)
 {
+    Window found = 0;
     char *name = nullptr;
     if (XFetchName(d, w, &name) && name) {
         bool match = std::string(name) == title;
         XFree(name);
-        if (match)
-            return w;
+        XWindowAttributes a;
+        if (match && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && ownerLives(d, w))
+            found = w;
     }
     Window root, parent, *children = nullptr;
     unsigned count = 0;
-    Window found = 0;
     if (XQueryTree(d, w, &root, &parent, &children, &count)) {
-        for (unsigned c = 0; c < count && !found; c++)
-            found = findWindow(d, children[c], title);
+        for (unsigned c = 0; c < count; c++)
+            if (Window child = findWindow(d, children[c], title))
+                found = child;
         if (children)
             XFree(children);
     }
@@ -169,12 +198,7 @@ Desktop::~Desktop()
 Window Desktop::waitForWindow(const char *title, double seconds)
 {
     Window w = 0;
-    auto viewable = [&] {
-        w = findWindow(d_, DefaultRootWindow(d_), title);
-        XWindowAttributes a;
-        return w != 0 && XGetWindowAttributes(d_, w, &a) && a.map_state == IsViewable;
-    };
-    return waitFor(viewable, seconds) ? w : 0;
+    return waitFor([&] { return (w = findWindow(d_, DefaultRootWindow(d_), title)) != 0; }, seconds) ? w : 0;
 }
 
 void Desktop::press(Window w, unsigned long keysym)

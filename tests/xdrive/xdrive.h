@@ -58,7 +58,8 @@ public:
     Desktop &operator=(const Desktop &) = delete;
 
     Display *display() const { return d_; }
-    // The first window with this title, or 0 when none shows up in time.
+    // The newest window with this title that is shown and whose process
+    // lives, or 0 when none shows up in time.
     Window waitForWindow(const char *title, double seconds);
     void press(Window w, unsigned long keysym);
     void release(unsigned long keysym);
