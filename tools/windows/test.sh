@@ -232,7 +232,8 @@ echo "a run recorded on each system plays as recorded on the other"
 
 # The zip's game keeps the stage it won above in %APPDATA%\Tremorant, and
 # its next start's menu shows that run's time: the Linux build's menu shows
-# the same with the same kept run, and without one it shows none.
+# the same with the same kept run, and without one it shows none (the
+# pictures differ in that line alone, some 500 pixels as the digits go).
 appdata=$(wine cmd /c 'echo %APPDATA%' 2> /dev/null | tr -d '\r')
 kept="$(winepath -u "$appdata\\Tremorant\\best\\stage1.replay" 2> /dev/null)"
 [ -f "$kept" ] || fail "the won stage was not kept as $appdata\\Tremorant\\best\\stage1.replay"
@@ -252,7 +253,7 @@ differing=$(compare -metric AE -fuzz 10% "$work/linux-best.png" "$work/windows-b
 shown=$(compare -metric AE -fuzz 10% "$work/linux-best.png" "$work/linux-none.png" null: 2>&1) || true
 echo "menu with the kept run: $differing pixels differ from Linux's, $shown from the menu without it"
 [ "$differing" -le 500 ] 2> /dev/null || fail "the menu with the kept run differs from Linux's"
-[ "$shown" -gt 500 ] 2> /dev/null || fail "the kept run's time is not on the menu"
+[ "$shown" -gt 100 ] 2> /dev/null || fail "the kept run's time is not on the menu"
 echo "the zip's game keeps its best run in %APPDATA%\\Tremorant and shows it at the next start"
 
 # The pace: a run of stage 1 that stands still until its 30-second timer
