@@ -180,6 +180,14 @@ void recordsOpen(const std::string &where)
     kept[OWN_STAGE] = gameStage == OWN_STAGE ? readBest(OWN_STAGE) : 0;
 }
 
+void recordsClose()
+{
+    folder.clear();
+    keeping = false;
+    for (int &frames : kept)
+        frames = 0;
+}
+
 bool recordsKeeping()
 {
     return keeping;

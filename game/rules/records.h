@@ -40,6 +40,9 @@ std::string recordTimeText(int frames);
 // Until it is called (--replay, --prove, --no-save), nothing is kept.
 void recordsOpen(const std::string &folder);
 bool recordsKeeping();
+// Keeps nothing more and forgets the kept times, as a run that never opened
+// a folder (a test that removes its folder ends with it).
+void recordsClose();
 
 // The kept best of stage 1..9, or of the player's own stage (0, ownStage);
 // 0 when none.

@@ -1,10 +1,12 @@
-// The ghost in the picture: drawn where the raced run's plum stood in the
-// frame under way, and nowhere once g has hidden it; hidden, or with no
-// ghost at all, the frame is the same to the byte.
+// The ghost in the picture: a stage's kept best is drawn where its plum
+// stood in the frame under way, and nowhere once g has hidden it; hidden,
+// with nothing kept, or with nothing keeping at all, the frame is the same
+// to the byte.
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,10 @@
 #include "ghost.h"
 #include "ghost_view.h"
 #include "gl_support.h"
+#include "island.h"
 #include "proof.h"
 #include "random.h"
+#include "records.h"
 #include "replay.h"
 #include "reset.h"
 #include "scene.h"
@@ -35,41 +39,58 @@ protected:
     void TearDown() override
     {
         ghostClear();
+        recordsClose();
         resetToProgramStart();
         setWindow();
         clearWindow();
     }
 };
 
-} // namespace
-
-TEST_F(GhostView, DrawnWhereTheRacedPlumStandsAndHiddenByG)
+// The live plum stands still on its start, from the run's seed, while the
+// kept best walks off: the frames until the ghost is three units away, or
+// `frames` of them when given. Returns how many ran.
+int playStandingStill(const Replay &run, int frames)
 {
     resetToProgramStart();
-    const std::string proof = proveOwnStage(dumbbellStage());
-    ASSERT_NE(proof, "");
-    Replay run;
-    std::string why;
-    ASSERT_TRUE(parseReplay(proof.data(), proof.size(), &run, &why)) << why;
-    ASSERT_TRUE(ghostPrepare(run, &why)) << why;
-
-    // The live plum stands still on its start while the ghost walks off.
-    resetToProgramStart();
-    randomSeed(run.seed);
+    randomSeed(replaySeed(run.seed));
     startStageAsRecorded(run.stages[0]);
     camMode = 1;
     setWindow();
-    GhostPlace place{};
     const float startX = posX, startZ = posZ;
     for (int frame = 0; frame < run.stages[0].frames; frame++) {
+        if (frame == frames)
+            return frame;
+        replayFrameBegin();
         runPlayRules();
-        ASSERT_TRUE(ghostPlaceNow(&place));
-        if ((place.x - startX) * (place.x - startX) + (place.z - startZ) * (place.z - startZ) > 9)
-            break;
+        replayFrameEnd();
+        GhostPlace place{};
+        if (frames < 0 && ghostPlaceNow(&place) &&
+            (place.x - startX) * (place.x - startX) + (place.z - startZ) * (place.z - startZ) > 9)
+            return frame + 1;
     }
-    ASSERT_GT((place.x - startX) * (place.x - startX) + (place.z - startZ) * (place.z - startZ), 9)
-        << "the ghost walks three units from the start";
+    return run.stages[0].frames;
+}
 
+} // namespace
+
+TEST_F(GhostView, AKeptBestIsDrawnWhereItsPlumStoodAndHiddenByGAndNothingKeptDrawsTodaysFrame)
+{
+    TempDir dir;
+    const std::string folder = dir.path() + "/user";
+    resetToProgramStart();
+    recordsOpen(folder);
+    const std::string proof = proveOwnStage(dumbbellStage());
+    ASSERT_NE(proof, "");
+    ASSERT_TRUE(std::filesystem::is_regular_file(folder + "/" + bestRunName(OWN_STAGE, ownStage)))
+        << "the proof's win is kept";
+    Replay run;
+    std::string why;
+    ASSERT_TRUE(parseReplay(proof.data(), proof.size(), &run, &why)) << why;
+
+    const int frames = playStandingStill(run, -1);
+    GhostPlace place{};
+    ASSERT_TRUE(ghostPlaceNow(&place)) << "the kept best is raced as the stage starts";
+    ASSERT_LT(frames, run.stages[0].frames) << "the ghost walks three units from the start";
     const std::vector<unsigned char> shown = drawnFrame();
     // The window box of the cube around the ghost's middle that holds the
     // model, its front copy and its arms.
@@ -88,15 +109,29 @@ TEST_F(GhostView, DrawnWhereTheRacedPlumStandsAndHiddenByG)
     toggleGhostShown();
     const std::vector<unsigned char> hidden = drawnFrame();
     toggleGhostShown();
+    // The heads-up shows the kept time whether the ghost is shown or not.
     ghostClear();
+    const std::vector<unsigned char> withoutGhost = drawnFrame();
+
+    // The same frame of the same stage where nothing is kept yet.
+    TempDir empty;
+    recordsOpen(empty.path() + "/user");
+    ASSERT_EQ(playStandingStill(run, frames), frames);
+    ASSERT_FALSE(ghostPlaceNow(&place)) << "nothing kept, no ghost";
+    const std::vector<unsigned char> nothingKept = drawnFrame();
+    recordsClose();
+    ghostClear();
+    ASSERT_EQ(playStandingStill(run, frames), frames);
     const std::vector<unsigned char> none = drawnFrame();
 
-    EXPECT_TRUE(hidden == none) << "hidden, the frame is the frame without a ghost";
+    EXPECT_TRUE(nothingKept == none) << "with nothing kept, the frame is the frame of a game that keeps nothing";
+    EXPECT_TRUE(hidden == withoutGhost) << "hidden, the frame is the frame without a ghost";
     int near = 0, far = 0;
     for (int y = 0; y < windowHeight; y++) {
         for (int x = 0; x < windowWidth; x++) {
             size_t p = 3 * ((size_t)y * windowWidth + x);
-            if (shown[p] == none[p] && shown[p + 1] == none[p + 1] && shown[p + 2] == none[p + 2])
+            if (shown[p] == withoutGhost[p] && shown[p + 1] == withoutGhost[p + 1] &&
+                shown[p + 2] == withoutGhost[p + 2])
                 continue;
             bool inBox = x >= x0 && x <= x1 && y >= y0 && y <= y1;
             (inBox ? near : far)++;

@@ -152,6 +152,7 @@ protected:
     TempDir dir;
     std::string folder = dir.path() + "/user";
     std::string best = folder + "/best/stage1.replay";
+    void TearDown() override { recordsClose(); }
 };
 
 TEST_F(KeptFolder, ADamagedKeptFileIsSetAsideWithOneLineAndTheNextBestIsKept)
