@@ -5,6 +5,7 @@
 // plays stage 1 and opens a stage's link.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -80,12 +81,32 @@ function keptFiles(page) {
   });
 }
 
+// The build the folder's worker keeps and its files, as tools/web.sh
+// wrote them in.
+function workerBuild(folder) {
+  const worker = fs.readFileSync(path.join(folder, 'service_worker.js'), 'utf8');
+  return {
+    worker,
+    build: /const BUILD = '([0-9a-f]+)'/.exec(worker)[1],
+    files: JSON.parse('[' + /const FILES = \[(.*)\];/.exec(worker)[1] + ']'),
+  };
+}
+
+// The page's workers, for a failure's message.
+function workers(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    if (!registration) return 'none';
+    return ['installing', 'waiting', 'active']
+      .map((slot) => `${slot} ${registration[slot] ? registration[slot].scriptURL + ' ' + registration[slot].state : '-'}`)
+      .join(', ');
+  });
+}
+
 // Waits until the page's kept files are one build's, that of the folder's
 // worker, every file as the folder holds it.
 async function waitForKept(page, folder) {
-  const worker = fs.readFileSync(path.join(folder, 'service_worker.js'), 'utf8');
-  const build = /const BUILD = '([0-9a-f]+)'/.exec(worker)[1];
-  const files = JSON.parse('[' + /const FILES = \[(.*)\];/.exec(worker)[1] + ']');
+  const { build, files } = workerBuild(folder);
   const deadline = Date.now() + 60000;
   for (;;) {
     const kept = await keptFiles(page);
@@ -101,10 +122,26 @@ async function waitForKept(page, folder) {
     }
     if (Date.now() > deadline) {
       const counts = names.map((name) => `${name} (${Object.keys(kept[name]).length} files)`);
-      throw new Error(`the kept files are not build ${build}'s: ${counts.join(', ')}`);
+      throw new Error(`the kept files are not build ${build}'s: ${counts.join(', ')}; workers: ${await workers(page)}`);
     }
     await page.waitForTimeout(200);
   }
+}
+
+// Makes the folder a new build as tools/web.sh makes one: the page and its
+// script change (the page carries marker in a meta element of its own), and
+// the worker is renamed for the digest of all the build's files. Returns
+// the new build's name.
+function makeNewBuild(folder, marker) {
+  const { worker, files } = workerBuild(folder);
+  const page = path.join(folder, 'index.html');
+  fs.writeFileSync(page, fs.readFileSync(page, 'utf8').replace('<head>', `<head><meta name="build-marker" content="${marker}">`));
+  fs.appendFileSync(path.join(folder, 'index.js'), `\n// ${marker}\n`);
+  const digest = crypto.createHash('sha256');
+  for (const file of files) digest.update(fs.readFileSync(path.join(folder, file)));
+  const build = digest.digest('hex').slice(0, 16);
+  fs.writeFileSync(path.join(folder, 'service_worker.js'), worker.replace(/const BUILD = '[0-9a-f]+'/, `const BUILD = '${build}'`));
+  return build;
 }
 
 // Opens address in the game's page and waits for its menu.
@@ -144,6 +181,37 @@ test('after one visit the page keeps its build whole and, offline, plays and ope
                    'O', "the editor does not hold the link's stage");
       await page.waitForFunction(() => Module.themesArriving === false, null, { timeout: 60000 });
       assert.deepEqual(game.lines.filter((line) => /cannot be fetched|cannot be kept/.test(line)), []);
+    } finally {
+      await game.close();
+    }
+  });
+});
+
+test('a new build served after a visit is what the next visit keeps, whole, and what plays offline', async (t) => {
+  await withServedCopy(async ({ folder, server, browser, base }) => {
+    const game = await openGame(browser, base, '?mute');
+    try {
+      const { page } = game;
+      await game.line(/CONTROLES/);
+      const first = await waitForKept(page, folder);
+
+      const marker = 'the build after ' + first;
+      const second = makeNewBuild(folder, marker);
+      assert.notEqual(second, first);
+      const sentBefore = server.sent.length;
+      await load(game, base + '?mute');
+      // The kept files go from the one build to the other whole: the old
+      // build's cache is dropped only once the new one has every file.
+      await waitForKept(page, folder);
+      t.diagnostic(`build ${first} kept, then ${second}; asked of the host after the new build came: ` +
+                   server.sent.slice(sentBefore).map((answer) => answer.path).join(' '));
+
+      await page.context().setOffline(true);
+      const seen = await load(game, base + '?mute');
+      assert.equal(await page.evaluate(() => document.querySelector('meta[name="build-marker"]')?.content), marker,
+                   "offline, the page is not the new build's");
+      await game.frames(await page.evaluate(() => Module.framesRun) + 10);
+      assert.deepEqual(game.lines.slice(seen).filter((line) => /cannot be fetched|cannot be kept|page error/.test(line)), []);
     } finally {
       await game.close();
     }

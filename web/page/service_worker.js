@@ -3,7 +3,9 @@
 // build's name (a digest of its files) and its files' list in place of the
 // two marks below, so that a new build is a new worker: it fetches all of
 // its files into a cache of its own, and only once it has every one does it
-// drop the caches of the builds before it and take over.
+// drop the caches of the builds before it and take over. The page registers
+// it under an address that names the build (service_worker.js?build=...),
+// which the browser installs as soon as the page meets a new one.
 //
 // While the network answers, the page comes from the host as it is; the
 // cache answers only when the network does not, and then every file comes
