@@ -5,8 +5,14 @@
 # build-fuzz/corpus/. Any finding fails the run and is left in
 # build-fuzz/findings/ to become a regression file under fuzz/regressions/.
 #   tools/fuzz.sh [seconds per target] [target...]
+#   tools/fuzz.sh --build-only            builds the fuzz programs alone
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
+build_only=false
+if [ "${1:-}" = "--build-only" ]; then
+    build_only=true
+    shift
+fi
 # No target needs a display: the model reader's textures go to a null GL
 # (fuzz/null_gl.cpp), and the other readers make none.
 seconds=${1:-30}
@@ -18,6 +24,7 @@ CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREM
 for t in $targets; do
     cmake --build "$build" --target "fuzz_$t" -j"$(nproc)" > /dev/null
 done
+[ "$build_only" = false ] || exit 0
 
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
 mkdir -p "$build/findings" "$build/logs"

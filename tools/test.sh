@@ -34,11 +34,12 @@ if [ -z "${DISPLAY:-}" ]; then
     xvfb=$xserver_pid
 fi
 
-# The Windows zip with its test programs, and the web page, build in the
-# background at a lower priority: the tests below, paced by the game's
-# clock, leave a core idle for much of their time. Their tests run once the
-# Linux tests are done: the Windows programs under wine, which drive windows
-# of the same title, and the page in headless Chromium. Each job has a
+# The Windows zip with its test programs, the web page and the fuzz
+# programs build in the background at a lower priority: the tests below,
+# paced by the game's clock, leave a core idle for much of their time.
+# Their tests run once the Linux tests are done: the Windows programs under
+# wine, which drive windows of the same title, the page in headless
+# Chromium, and the fuzzers, which would take the other tests' core. Each job has a
 # process group of its own, ended with the script; they stay in this
 # session, where their lower priority counts against the steps below (a
 # session of their own may get an equal share of the machine).
@@ -54,6 +55,9 @@ windows=$!
 web_log="$top/build-web-tree/build.log"
 in_background "$web_log" "$top/tools/web.sh"
 web=$!
+fuzz_log="$top/build-fuzz/build.log"
+in_background "$fuzz_log" "$top/tools/fuzz.sh" --build-only
+fuzz=$!
 # Whatever a test starts keeps its files here, never in the real home: the
 # tests give each game a folder of their own, and this catches the rest.
 XDG_DATA_HOME=$(mktemp -d /tmp/tremorant-test-home.XXXXXX)
@@ -61,6 +65,7 @@ export XDG_DATA_HOME
 finish() {
     kill -- -"$windows" 2> /dev/null || true
     kill -- -"$web" 2> /dev/null || true
+    kill -- -"$fuzz" 2> /dev/null || true
     [ -z "${xvfb:-}" ] || kill "$xvfb" 2> /dev/null || true
     rm -rf "$XDG_DATA_HOME"
 }
@@ -96,5 +101,10 @@ fi
 "$top/tests/web/run.sh" "$top/build-web" "$top/build"
 
 # Every file reader under the fuzzer for a short fixed time.
+if ! wait $fuzz; then
+    cat "$fuzz_log" >&2
+    echo "the fuzz programs' build failed" >&2
+    exit 1
+fi
 "$top/tools/fuzz.sh" 20
 echo "All tests passed."
