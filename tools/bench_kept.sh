@@ -6,7 +6,10 @@
 # models loaded), then ended; rounds of one start of each kind in a random
 # order. The full folder holds the nine stages' best runs (their solutions
 # as stages on their own) and the settings, as a player's would. Medians
-# and the spread of the wall time, with the load before and after.
+# and the spread of the wall time and of the CPU time of the game's threads
+# alive at the banner (from the scheduler's own count, which a loaded
+# machine stretches far less than the wall time), with the load before and
+# after.
 #   tools/bench_kept.sh [ROUNDS [GAME]]   default: 15 rounds, the game
 # built with optimisation in build-bench/; GAME: a tremorant binary built
 # already, started all the same in this tree's data/.
@@ -19,6 +22,9 @@ if [ -z "$game" ]; then
     cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release > /dev/null
     cmake --build "$top/build-bench" --target tremorant -j"$(nproc)" > /dev/null
     game="$top/build-bench/tremorant"
+else
+    # It starts in data/.
+    game="$(cd "$(dirname "$game")" && pwd)/$(basename "$game")"
 fi
 work=$(mktemp -d)
 export XDG_DATA_HOME="$work/kept"
@@ -45,7 +51,13 @@ done
 printf 'tremorant-settings 1\nstage 1\ntime 30\nspeed 3\nvolume 100\nmusic 100\ncamera 0\ndistance 8.0\n' \
     > "$work/full/settings"
 
-# One start on folder $1 (empty or full): prints its name and wall ms.
+# The CPU time of process $1's threads so far, in microseconds.
+cpu_us() {
+    cat /proc/"$1"/task/*/schedstat 2> /dev/null | awk '{ ns += $1 } END { printf "%d", ns / 1000 }'
+}
+
+# One start on folder $1 (empty or full): prints its name, wall ms and CPU
+# microseconds.
 run() {
     rm -f "$work/out"
     start=$(date +%s%N)
@@ -56,6 +68,7 @@ run() {
         sleep 0.002
     done
     end=$(date +%s%N)
+    cpu=$(cpu_us "$pid")
     kill "$pid"
     wait "$pid" 2> /dev/null || true
     pid=
@@ -63,7 +76,7 @@ run() {
         cat "$work/err" >&2
         exit 1
     fi
-    echo "$1 $(((end - start) / 1000000))"
+    echo "$1 $(((end - start) / 1000000)) $cpu"
 }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -76,9 +89,11 @@ while [ "$round" -lt "$rounds" ]; do
     round=$((round + 1))
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '| user folder | start-up wall ms, median (spread) |\n|---|---|\n'
+printf '| user folder | start-up wall ms, median (spread) | CPU ms, median (spread) |\n|---|---|---|\n'
 for folder in empty full; do
     ms=$(awk -v f="$folder" '$1 == f { print $2 }' "$work/runs" | sort -g | awk -f "$top/tools/median.awk" |
         awk '{ printf "%d (%d–%d)", $1, $2, $3 }')
-    echo "| $folder | $ms |"
+    cpu=$(awk -v f="$folder" '$1 == f { print $3 / 1000 }' "$work/runs" | sort -g | awk -f "$top/tools/median.awk" |
+        awk '{ printf "%.1f (%.1f–%.1f)", $1, $2, $3 }')
+    echo "| $folder | $ms | $cpu |"
 done

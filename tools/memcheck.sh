@@ -33,12 +33,14 @@ for n in 2 3 4 5 6 7 8 9; do
 done
 printf 'tremorant-settings 1\nstage 1\ntime 60\nspeed 3\ncamera 0\ndistance 8.0\n' > "$work/user/settings"
 cd "$work/data"
-# The software rasteriser without a JIT keeps valgrind's view of the driver plain.
+# The software rasteriser without a JIT keeps valgrind's view of the driver
+# plain; in a small window its frames take a fraction of a second under
+# valgrind, where a full-screen one takes seconds.
 # Symbols of the driver are kept after it is unloaded, so that its own
 # blocks can be told apart from the game's and suppressed.
 GALLIUM_DRIVER=softpipe valgrind --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite \
     --show-leak-kinds=definite --keep-debuginfo=yes --suppressions="$top/tests/valgrind.supp" \
-    --log-file="$log" "$top/build/tremorant" --user-dir "$work/user" > "$out" &
+    --log-file="$log" "$top/build/tremorant" --user-dir "$work/user" -geometry 176x132+0+0 > "$out" &
 game=$!
 # The game ends with the script on every way out: a failed step, a signal.
 trap '[ -n "$game" ] && kill -9 "$game" 2> /dev/null; rm -rf "$work"; true' EXIT
@@ -63,18 +65,22 @@ wait_console "MAPA SUPERIOR"
 xdotool keyup Return
 sleep 5
 # The walk ends on the hole mark, against the box, however long it is held:
-# under valgrind a second of the clock may be a few frames. Space is held
-# as long, for a frame to see it; the crack fires once.
+# under valgrind on a loaded machine a second of the clock may be one frame
+# or less. Space is pressed again and again, held for seconds each time,
+# until the crack has won the stage: a press before the plum stands on the
+# mark does nothing. Stage 2 starts in the frame that keeps stage 1's run.
 xdotool windowfocus "$window" keydown w
-sleep 20
-xdotool keyup w keydown space
-sleep 10
-xdotool keyup space
-# Stage 2 starts in the frame that keeps stage 1's run.
+waited=0
 until [ "$(grep -o "MAPA SUPERIOR" "$out" | wc -l)" -ge 2 ]; do
     kill -0 "$game" 2> /dev/null || { echo "memcheck: the game ended before stage 1 was won" >&2; exit 1; }
-    sleep 1
+    [ "$waited" -lt 1800 ] || { echo "memcheck: stage 1 was not won in 30 minutes" >&2; exit 1; }
+    xdotool windowfocus "$window" keydown space
+    sleep 3
+    xdotool keyup space
+    sleep 3
+    waited=$((waited + 6))
 done
+xdotool keyup w
 sleep 10
 xdotool windowfocus "$window" keydown w
 sleep 3
