@@ -37,10 +37,10 @@ fi
 # The Windows zip with its test programs, the web page and the fuzz
 # programs build in the background at a lower priority: the tests below,
 # paced by the game's clock, leave a core idle for much of their time.
-# Their tests run once the Linux tests are done: the Windows programs under
-# wine, which drive windows of the same title, the page in headless
-# Chromium, and the fuzzers, which would take the other tests' core. Each job has a
-# process group of its own, ended with the script; they stay in this
+# Their tests run once the Linux tests are done: the page in headless
+# Chromium, then the Windows programs under wine, which drive windows of
+# the same title. Each job has a process group of its own, ended with the
+# script; they stay in this
 # session, where their lower priority counts against the steps below (a
 # session of their own may get an equal share of the machine).
 in_background() {
@@ -66,6 +66,7 @@ finish() {
     kill -- -"$windows" 2> /dev/null || true
     kill -- -"$web" 2> /dev/null || true
     kill -- -"$fuzz" 2> /dev/null || true
+    [ -z "${fuzzing:-}" ] || kill -- -"$fuzzing" 2> /dev/null || true
     [ -z "${xvfb:-}" ] || kill "$xvfb" 2> /dev/null || true
     rm -rf "$XDG_DATA_HOME"
 }
@@ -84,27 +85,31 @@ run_tests build-asan
 # A minute of the real game under the sanitizers, driven by random keys.
 "$top/tools/soak.sh" 60 1
 
-# The Windows tests under wine, beside the plain build's game.
-if ! wait $windows; then
-    cat "$windows_log" >&2
-    echo "the Windows build failed" >&2
-    exit 1
-fi
-"$top/tools/windows.sh" --test
+# Waits for background job $1 with log $2; where it failed, shows the log
+# and says so ($3: what it was).
+wait_for() {
+    if ! wait "$1"; then
+        cat "$2" >&2
+        echo "$3 failed" >&2
+        exit 1
+    fi
+}
 
-# The page in headless Chromium, against the plain build's pictures.
-if ! wait $web; then
-    cat "$web_log" >&2
-    echo "the web page's build failed" >&2
-    exit 1
-fi
+# The page in headless Chromium, against the plain build's pictures, while
+# the Windows build ends in the background.
+wait_for $web "$web_log" "the web page's build"
 "$top/tests/web/run.sh" "$top/build-web" "$top/build"
 
-# Every file reader under the fuzzer for a short fixed time.
-if ! wait $fuzz; then
-    cat "$fuzz_log" >&2
-    echo "the fuzz programs' build failed" >&2
-    exit 1
-fi
-"$top/tools/fuzz.sh" 20
+# The Windows tests under wine, beside the plain build's game, and every
+# file reader under the fuzzer for a short fixed time beside them, at the
+# lowest priority: the tests under wine leave a core idle, and each fuzzer
+# has its time of the clock however much of the core it gets.
+wait_for $windows "$windows_log" "the Windows build"
+wait_for $fuzz "$fuzz_log" "the fuzz programs' build"
+fuzz_run_log="$top/build-fuzz/run.log"
+in_background "$fuzz_run_log" nice -n 9 "$top/tools/fuzz.sh" 20
+fuzzing=$!
+"$top/tools/windows.sh" --test
+wait_for $fuzzing "$fuzz_run_log" "fuzzing"
+cat "$fuzz_run_log"
 echo "All tests passed."

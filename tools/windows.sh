@@ -101,13 +101,14 @@ build_libraries() {
     # The sound goes through the backends every Windows has (WASAPI,
     # DirectSound, WinMM) and the wave file writer, which the tests record.
     # The version stamp is off, or it would read this repository's git.
+    # The game uses no EAX, whose code is an eighth of the library's build.
     if [ ! -f "$deps/lib/libOpenAL32.a" ]; then
         sed -i -e 's/\$<BUILD_LOCAL_INTERFACE:alsoft::fmt>/$<BUILD_INTERFACE:alsoft::fmt>/' \
             -e '/^    export(TARGETS OpenAL$/,/FILE OpenALTargets.cmake)$/d' "$openal/CMakeLists.txt"
         build_static "$openal" -DLIBTYPE=STATIC -DALSOFT_UTILS=OFF -DALSOFT_NO_CONFIG_UTIL=ON \
             -DALSOFT_EXAMPLES=OFF -DALSOFT_TESTS=OFF -DALSOFT_INSTALL_CONFIG=OFF -DALSOFT_INSTALL_HRTF_DATA=OFF \
             -DALSOFT_INSTALL_AMBDEC_PRESETS=OFF -DALSOFT_UPDATE_BUILD_VERSION=OFF -DALSOFT_REQUIRE_WASAPI=ON \
-            -DALSOFT_REQUIRE_DSOUND=ON -DALSOFT_REQUIRE_WINMM=ON -DALSOFT_BACKEND_WAVE=ON
+            -DALSOFT_REQUIRE_DSOUND=ON -DALSOFT_REQUIRE_WINMM=ON -DALSOFT_BACKEND_WAVE=ON -DALSOFT_EAX=OFF
     fi
 }
 
