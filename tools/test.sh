@@ -40,9 +40,9 @@ fi
 # Their tests run once the Linux tests are done: the page in headless
 # Chromium, then the Windows programs under wine, which drive windows of
 # the same title. Each job has a process group of its own, ended with the
-# script; they stay in this
-# session, where their lower priority counts against the steps below (a
-# session of their own may get an equal share of the machine).
+# script; they stay in this session, where their lower priority counts
+# against the steps below (a session of their own may get an equal share
+# of the machine).
 in_background() {
     log=$1
     shift
