@@ -46,29 +46,32 @@ protected:
     }
 };
 
-// The live plum stands still on its start, from the run's seed, while the
-// kept best walks off: the frames until the ghost is three units away, or
-// `frames` of them when given. Returns how many ran.
-int playStandingStill(const Replay &run, int frames)
+// The live stage of the run, from its seed, on the game's own path: the
+// stage start races a kept best.
+void startStage(const Replay &run)
 {
     resetToProgramStart();
     randomSeed(replaySeed(run.seed));
     startStageAsRecorded(run.stages[0]);
     camMode = 1;
     setWindow();
-    const float startX = posX, startZ = posZ;
-    for (int frame = 0; frame < run.stages[0].frames; frame++) {
-        if (frame == frames)
-            return frame;
-        replayFrameBegin();
-        runPlayRules();
-        replayFrameEnd();
-        GhostPlace place{};
-        if (frames < 0 && ghostPlaceNow(&place) &&
-            (place.x - startX) * (place.x - startX) + (place.z - startZ) * (place.z - startZ) > 9)
-            return frame + 1;
-    }
-    return run.stages[0].frames;
+}
+
+// One frame of the rules inside the recording, no key held: the live plum
+// stands still on its start.
+void standStill()
+{
+    replayFrameBegin();
+    runPlayRules();
+    replayFrameEnd();
+}
+
+// The same stage, the same number of frames in.
+void replayStage(const Replay &run, int frames)
+{
+    startStage(run);
+    for (int frame = 0; frame < frames; frame++)
+        standStill();
 }
 
 } // namespace
@@ -87,10 +90,20 @@ TEST_F(GhostView, AKeptBestIsDrawnWhereItsPlumStoodAndHiddenByGAndNothingKeptDra
     std::string why;
     ASSERT_TRUE(parseReplay(proof.data(), proof.size(), &run, &why)) << why;
 
-    const int frames = playStandingStill(run, -1);
+    // The live plum stands still while the kept best walks off.
+    startStage(run);
+    const float startX = posX, startZ = posZ;
     GhostPlace place{};
-    ASSERT_TRUE(ghostPlaceNow(&place)) << "the kept best is raced as the stage starts";
-    ASSERT_LT(frames, run.stages[0].frames) << "the ghost walks three units from the start";
+    auto away = [&] {
+        return (place.x - startX) * (place.x - startX) + (place.z - startZ) * (place.z - startZ) > 9;
+    };
+    int frames = 0;
+    do {
+        standStill();
+        frames++;
+        ASSERT_TRUE(ghostPlaceNow(&place)) << "the kept best is raced as the stage starts";
+    } while (!away() && frames < run.stages[0].frames);
+    ASSERT_TRUE(away()) << "the ghost walks three units from the start";
     const std::vector<unsigned char> shown = drawnFrame();
     // The window box of the cube around the ghost's middle that holds the
     // model, its front copy and its arms.
@@ -116,12 +129,12 @@ TEST_F(GhostView, AKeptBestIsDrawnWhereItsPlumStoodAndHiddenByGAndNothingKeptDra
     // The same frame of the same stage where nothing is kept yet.
     TempDir empty;
     recordsOpen(empty.path() + "/user");
-    ASSERT_EQ(playStandingStill(run, frames), frames);
+    replayStage(run, frames);
     ASSERT_FALSE(ghostPlaceNow(&place)) << "nothing kept, no ghost";
     const std::vector<unsigned char> nothingKept = drawnFrame();
     recordsClose();
     ghostClear();
-    ASSERT_EQ(playStandingStill(run, frames), frames);
+    replayStage(run, frames);
     const std::vector<unsigned char> none = drawnFrame();
 
     EXPECT_TRUE(nothingKept == none) << "with nothing kept, the frame is the frame of a game that keeps nothing";
