@@ -68,6 +68,20 @@ async function packed(page, text) {
   }, text);
 }
 
+// Starts the player's own stage from the menu by Enter and ends the game
+// with Esc. The stage's progress line ends only with the console's next
+// line, which a stage left to play writes when its timer runs out: the end
+// writes it at once.
+async function startOwnStageThenEnd(game, from) {
+  const { page } = game;
+  await page.keyboard.down('Enter');
+  await game.frames(await page.evaluate(() => Module.framesRun) + 5);
+  await page.keyboard.up('Enter');
+  await page.keyboard.press('Escape');
+  assert.deepEqual(await game.exit(20000), { status: 0, text: 'The game has ended.' });
+  assert.ok(game.lines.slice(from).some((line) => /^YOUR STAGE\.+OK$/.test(line)), 'the stage did not start');
+}
+
 async function faultCells(page) {
   return page.locator('#editor-grid .fault').count();
 }
@@ -111,9 +125,7 @@ test('a stage drawn by clicks is checked as it is drawn, proven, and its link pl
     await page.locator('#editor-play').click();
     await editor.line(/CONTROLES/, 60000, before);
     await messageMatching(page, /can be played/);
-    await page.keyboard.down('Enter');
-    await editor.line(/YOUR STAGE\.+OK/, 60000, before);
-    await page.keyboard.up('Enter');
+    await startOwnStageThenEnd(editor, before);
     assert.equal(await cell(page, 9, 8).getAttribute('data-cell'), 'O', 'the editor keeps the stage');
 
     await page.locator('#editor-prove').click();
@@ -292,10 +304,9 @@ test('a title typed with accents is checked, proven, shared and opened with the 
     assert.equal(await page.locator('#editor-title').inputValue(), TITLE);
     assert.equal(await page.locator('#editor-author').inputValue(), AUTHOR);
     // The game started on the stage from the link.
+    const before = viewer.lines.length;
     await viewer.line(/CONTROLES/);
-    await page.keyboard.down('Enter');
-    await viewer.line(/YOUR STAGE\.+OK/);
-    await page.keyboard.up('Enter');
+    await startOwnStageThenEnd(viewer, before);
   } finally {
     await viewer.close();
   }
