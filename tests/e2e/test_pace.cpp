@@ -1,14 +1,16 @@
 // The game's pace through the real binary: a run played back at its normal
 // pace lasts the time its frames and its speed make, one frame every
 // fpsSpeed + 1000/79 - 1 milliseconds, in a large window and in a small
-// one that software GL draws several times faster, with two busy processes
-// beside the game.
+// one that software GL draws several times faster, the two at once with two
+// busy processes beside them.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "child.h"
@@ -51,7 +53,40 @@ const PaceCase CASES[] = {
      {"~~~~~~~~~~", "~.......E~", "~........~", "~........~", "~P..~....~", "~......O.~", "~~~~~~~~~~"}},
 };
 
-const char *const WINDOWS[] = {"880x660+0+0", "96x72+0+0"};
+// Side by side: a window that another covers whole is not drawn, and its
+// game does not run.
+const char *const WINDOWS[] = {"880x660+0+0", "96x72+900+0"};
+
+// A replay played in a window of its own: its time runs from the first
+// frame of the stage (the console's last map line) to the game's end.
+struct PacedGame {
+    using Clock = std::chrono::steady_clock;
+    const char *window;
+    std::string errors;
+    Game game;
+    Clock::time_point start{}, end{};
+    int status = -1;
+
+    PacedGame(const char *w, const std::string &dir, const std::string &file)
+        : window(w), errors(dir + "/replay-" + w + ".err"),
+          game(GAME_BINARY, dir, errors, {"--replay", file, "-geometry", w})
+    {
+    }
+    bool started() const { return start != Clock::time_point{}; }
+    double seconds() const { return std::chrono::duration<double>(end - start).count(); }
+    // Notes what came since the last look; true once the game has ended.
+    bool step()
+    {
+        if (status >= 0)
+            return true;
+        if (!started() && game.output().find("MAPA SUPERIOR..................OK") != std::string::npos)
+            start = Clock::now();
+        status = game.waitForExit(0);
+        if (status >= 0)
+            end = Clock::now();
+        return status >= 0;
+    }
+};
 
 } // namespace
 
@@ -78,17 +113,25 @@ TEST(Pace, AReplayLastsItsFramesAtItsSpeedWhateverTheWindowAndTheLoad)
         writeText(file, run);
         const double expected = frames * frameMilliseconds(c.speed) / 1000;
 
-        for (const char *window : WINDOWS) {
-            SCOPED_TRACE(window);
-            BusyProcess busy[2];
-            Game game(GAME_BINARY, dir.path(), dir.path() + "/replay.err", {"--replay", file, "-geometry", window});
-            ASSERT_TRUE(game.waitForOutput("MAPA SUPERIOR..................OK", 60)) << game.output();
-            const auto start = std::chrono::steady_clock::now();
-            ASSERT_EQ(game.waitForExit(3 * expected + 60), 0) << readText(dir.path() + "/replay.err");
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            printf("pace: %d frames at speed %d in %s: %.2f s, %.2f s expected\n", frames, c.speed, window, seconds,
-                   expected);
-            EXPECT_NEAR(seconds, expected, 0.05 * expected);
+        // Both windows play at once beside the two busy processes, each
+        // timed from its own first frame to its own end.
+        BusyProcess busy[2];
+        std::vector<std::unique_ptr<PacedGame>> games;
+        for (const char *window : WINDOWS)
+            games.push_back(std::make_unique<PacedGame>(window, dir.path(), file));
+        ASSERT_TRUE(waitFor([&] {
+            bool allEnded = true;
+            for (auto &g : games)
+                allEnded = g->step() && allEnded;
+            return allEnded;
+        }, 3 * expected + 120)) << "a replay did not end";
+        for (auto &g : games) {
+            SCOPED_TRACE(g->window);
+            ASSERT_TRUE(g->started()) << g->game.output();
+            ASSERT_EQ(g->status, 0) << readText(g->errors);
+            printf("pace: %d frames at speed %d in %s: %.2f s, %.2f s expected\n", frames, c.speed, g->window,
+                   g->seconds(), expected);
+            EXPECT_NEAR(g->seconds(), expected, 0.05 * expected);
         }
     }
 }
