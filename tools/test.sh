@@ -72,10 +72,19 @@ fuzz=$!
 # tests give each game a folder of their own, and this catches the rest.
 XDG_DATA_HOME=$(mktemp -d /tmp/tremorant-test-home.XXXXXX)
 export XDG_DATA_HOME
+# Stops or continues the background builds (kill's signal $1): the
+# sanitized game runs several times slower than the plain one, and its
+# tests of the sound hold it to its frames, so nothing builds beside them.
+signal_builds() {
+    for job in "$windows" "$web" "$fuzz"; do
+        kill -s "$1" -- -"$job" 2> /dev/null || true
+    done
+}
 finish() {
     kill -- -"$windows" 2> /dev/null || true
     kill -- -"$web" 2> /dev/null || true
     kill -- -"$fuzz" 2> /dev/null || true
+    signal_builds CONT
     [ -z "${sanitized:-}" ] || kill -- -"$sanitized" 2> /dev/null || true
     [ -z "${fuzzing:-}" ] || kill -- -"$fuzzing" 2> /dev/null || true
     [ -z "${xvfb:-}" ] || kill "$xvfb" 2> /dev/null || true
@@ -105,9 +114,11 @@ wait_for() {
 }
 
 wait_for $sanitized "$sanitized_log" "the sanitized build"
+signal_builds STOP
 run_tests build-asan
 # A minute of the real game under the sanitizers, driven by random keys.
 "$top/tools/soak.sh" 60 1
+signal_builds CONT
 
 # The page in headless Chromium, against the plain build's pictures, while
 # the Windows build ends in the background.
