@@ -6,6 +6,7 @@
 # tests run under a virtual X server.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/tools/deps.sh" play package test windows web
 jobs=$(nproc)
 
 # The plain build is for the prefix Debian installs to, so that its package
@@ -17,14 +18,6 @@ build() {
         -DCMAKE_INSTALL_PREFIX=/usr "$@" > /dev/null
     cmake --build "$top/$folder" -j"$jobs"
 }
-# The script itself, with "build" and a folder, builds it: a background job
-# is a command of its own.
-if [ "${1:-}" = "build" ]; then
-    shift
-    build "$@"
-    exit
-fi
-"$top/tools/deps.sh" play package test windows web
 
 # One after the other: the end-to-end tests play the real game in real
 # time, and a test beside them (the data's, say) starves it of the frames
@@ -46,46 +39,33 @@ fi
 # paced by the game's clock, leave a core idle for much of their time.
 # Their tests run once the Linux tests are done: the page in headless
 # Chromium, then the Windows programs under wine, which drive windows of
-# the same title. The sanitized build joins them once the plain one is
-# done, a step above them, as its tests come first. Each job has a process
-# group of its own, ended with the script; they stay in this session,
-# where their lower priority counts against the steps below (a session of
-# their own may get an equal share of the machine).
-#   in_background NICENESS LOG COMMAND...
+# the same title. Each job has a process group of its own, ended with the
+# script; they stay in this session, where their lower priority counts
+# against the steps below (a session of their own may get an equal share
+# of the machine).
 in_background() {
-    niceness=$1
-    log=$2
-    shift 2
+    log=$1
+    shift
     mkdir -p "$(dirname "$log")"
-    perl -e 'setpgrp(0, 0); exec @ARGV or die "$ARGV[0]: $!\n"' nice -n "$niceness" "$@" > "$log" 2>&1 &
+    perl -e 'setpgrp(0, 0); exec @ARGV or die "$ARGV[0]: $!\n"' nice -n 10 "$@" > "$log" 2>&1 &
 }
 windows_log="$top/build-windows/build.log"
-in_background 15 "$windows_log" "$top/tools/windows.sh" --build-tests
+in_background "$windows_log" "$top/tools/windows.sh" --build-tests
 windows=$!
 web_log="$top/build-web-tree/build.log"
-in_background 15 "$web_log" "$top/tools/web.sh"
+in_background "$web_log" "$top/tools/web.sh"
 web=$!
 fuzz_log="$top/build-fuzz/build.log"
-in_background 15 "$fuzz_log" "$top/tools/fuzz.sh" --build-only
+in_background "$fuzz_log" "$top/tools/fuzz.sh" --build-only
 fuzz=$!
 # Whatever a test starts keeps its files here, never in the real home: the
 # tests give each game a folder of their own, and this catches the rest.
 XDG_DATA_HOME=$(mktemp -d /tmp/tremorant-test-home.XXXXXX)
 export XDG_DATA_HOME
-# Stops or continues the background builds (kill's signal $1): the
-# sanitized game runs several times slower than the plain one, and its
-# tests of the sound hold it to its frames, so nothing builds beside them.
-signal_builds() {
-    for job in "$windows" "$web" "$fuzz"; do
-        kill -s "$1" -- -"$job" 2> /dev/null || true
-    done
-}
 finish() {
     kill -- -"$windows" 2> /dev/null || true
     kill -- -"$web" 2> /dev/null || true
     kill -- -"$fuzz" 2> /dev/null || true
-    signal_builds CONT
-    [ -z "${sanitized:-}" ] || kill -- -"$sanitized" 2> /dev/null || true
     [ -z "${fuzzing:-}" ] || kill -- -"$fuzzing" 2> /dev/null || true
     [ -z "${xvfb:-}" ] || kill "$xvfb" 2> /dev/null || true
     rm -rf "$XDG_DATA_HOME"
@@ -93,15 +73,17 @@ finish() {
 trap finish EXIT
 
 build build -DTREMORANT_SANITIZE=OFF
+run_tests build
+
 # The system's GL and windowing libraries keep some blocks until exit; leaks
 # are reported only for the project's own code.
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The benchmarks are built in the plain build only: nothing runs them here.
-sanitized_log="$top/build-asan/build.log"
-in_background 10 "$sanitized_log" "$top/tools/test.sh" build build-asan -DTREMORANT_SANITIZE=ON -DTREMORANT_BENCHMARKS=OFF
-sanitized=$!
-run_tests build
+build build-asan -DTREMORANT_SANITIZE=ON -DTREMORANT_BENCHMARKS=OFF
+run_tests build-asan
+# A minute of the real game under the sanitizers, driven by random keys.
+"$top/tools/soak.sh" 60 1
 
 # Waits for background job $1 with log $2; where it failed, shows the log
 # and says so ($3: what it was).
@@ -112,13 +94,6 @@ wait_for() {
         exit 1
     fi
 }
-
-wait_for $sanitized "$sanitized_log" "the sanitized build"
-signal_builds STOP
-run_tests build-asan
-# A minute of the real game under the sanitizers, driven by random keys.
-"$top/tools/soak.sh" 60 1
-signal_builds CONT
 
 # The page in headless Chromium, against the plain build's pictures, while
 # the Windows build ends in the background.
@@ -132,7 +107,7 @@ wait_for $web "$web_log" "the web page's build"
 wait_for $windows "$windows_log" "the Windows build"
 wait_for $fuzz "$fuzz_log" "the fuzz programs' build"
 fuzz_run_log="$top/build-fuzz/run.log"
-in_background 19 "$fuzz_run_log" "$top/tools/fuzz.sh" 20
+in_background "$fuzz_run_log" nice -n 9 "$top/tools/fuzz.sh" 20
 fuzzing=$!
 "$top/tools/windows.sh" --test
 wait_for $fuzzing "$fuzz_run_log" "fuzzing"
