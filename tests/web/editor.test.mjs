@@ -72,7 +72,7 @@ async function packed(page, text) {
 // with Esc. The stage's progress line ends only with the console's next
 // line, which a stage left to play writes when its timer runs out: the end
 // writes it at once.
-async function startOwnStageThenEnd(game, from) {
+async function startOwnStageThenEnd(game, from = 0) {
   const { page } = game;
   await page.keyboard.down('Enter');
   await game.frames(await page.evaluate(() => Module.framesRun) + 5);
@@ -304,9 +304,8 @@ test('a title typed with accents is checked, proven, shared and opened with the 
     assert.equal(await page.locator('#editor-title').inputValue(), TITLE);
     assert.equal(await page.locator('#editor-author').inputValue(), AUTHOR);
     // The game started on the stage from the link.
-    const before = viewer.lines.length;
     await viewer.line(/CONTROLES/);
-    await startOwnStageThenEnd(viewer, before);
+    await startOwnStageThenEnd(viewer);
   } finally {
     await viewer.close();
   }
