@@ -19,6 +19,9 @@ std::string folder;
 bool keeping = false;
 // The kept best of each stage in frames, 0 when none; [0] is ownStage's.
 int kept[10] = {};
+// Stages whose kept file could not be used nor set aside: no best run is
+// written over it in this run.
+bool leftAsItIs[10] = {};
 
 bool validStage(int stage)
 {
@@ -55,11 +58,11 @@ int readBest(int stage)
     int frames = 0;
     if (!readKeptFile(path, KEPT_FILE_MAX_BYTES, &text, &missing, &error)) {
         if (!missing)
-            setKeptFileAside(path, error);
+            leftAsItIs[stage] = !setKeptFileAside(path, error);
         return 0;
     }
     if (!readKeptRun(text.data(), text.size(), stage, ownStage, &frames, &error)) {
-        setKeptFileAside(path, error);
+        leftAsItIs[stage] = !setKeptFileAside(path, error);
         return 0;
     }
     return frames;
@@ -118,7 +121,7 @@ bool readKeptFile(const std::string &path, size_t limit, std::string *text, bool
     return !failed && used <= limit;
 }
 
-void setKeptFileAside(const std::string &path, const std::string &why)
+bool setKeptFileAside(const std::string &path, const std::string &why)
 {
     std::error_code code;
     for (int n = 1; n <= 99; n++) {
@@ -130,10 +133,11 @@ void setKeptFileAside(const std::string &path, const std::string &why)
             break;
         fprintf(stderr, "tremorant: %.300s: %.200s; set aside as %.300s\n", path.c_str(), why.c_str(),
                 std::filesystem::path(aside).filename().string().c_str());
-        return;
+        return true;
     }
     fprintf(stderr, "tremorant: %.300s: %.200s; it cannot be set aside and is left as it is\n", path.c_str(),
             why.c_str());
+    return false;
 }
 
 bool readKeptRun(const char *text, size_t size, int stage, const StageFile &island, int *frames,
@@ -168,8 +172,8 @@ bool parseKeptRun(const char *text, size_t size, int stage, const StageFile &isl
 
 void recordsOpen(const std::string &where)
 {
+    recordsClose();
     folder = where;
-    keeping = false;
     if (folder.empty()) {
         fprintf(stderr, "tremorant: the system names no folder for the player's files; nothing is kept\n");
         return;
@@ -186,6 +190,8 @@ void recordsClose()
     keeping = false;
     for (int &frames : kept)
         frames = 0;
+    for (bool &left : leftAsItIs)
+        left = false;
 }
 
 bool recordsKeeping()
@@ -219,7 +225,7 @@ void setKeptBestAside(int stage, const std::string &why)
 {
     if (keptBestFrames(stage) == 0)
         return;
-    setKeptFileAside(bestRunPath(stage), why);
+    leftAsItIs[stage] = !setKeptFileAside(bestRunPath(stage), why);
     kept[stage] = 0;
     bestRunFrames = 0;
 }
@@ -245,7 +251,7 @@ void keepStageRun(unsigned seed, const ReplayStart &start, const ReplayStage &st
     wonRunText = replayText(run);
     wonRunStage = stage.stage;
     wonRunCount++;
-    if (!keeping || (kept[stage.stage] != 0 && kept[stage.stage] <= stage.decided))
+    if (!keeping || leftAsItIs[stage.stage] || (kept[stage.stage] != 0 && kept[stage.stage] <= stage.decided))
         return;
     const std::string path = bestRunPath(stage.stage);
     std::string error;

@@ -86,7 +86,8 @@ enum { KEPT_FILE_MAX_BYTES = 1 << 20 };
 // cannot be read. Shared by the records and the settings.
 bool readKeptFile(const std::string &path, size_t limit, std::string *text, bool *missing, std::string *error);
 // Renames a kept file that cannot be used to a free name beside it, never
-// over another file, and says so in one line with why.
-void setKeptFileAside(const std::string &path, const std::string &why);
+// over another file, and says so in one line with why. False when it could
+// not be moved: it is left as it is, and nothing may be written over it.
+bool setKeptFileAside(const std::string &path, const std::string &why);
 
 #endif

@@ -174,11 +174,12 @@ void settingsOpen(const std::string &folder)
     std::string text, error;
     bool missing = false;
     kept = Settings();
+    // A damaged file that cannot be set aside is not written over.
     if (!readKeptFile(path, SETTINGS_MAX_BYTES, &text, &missing, &error)) {
         if (!missing)
-            setKeptFileAside(path, error);
+            keeping = setKeptFileAside(path, error);
     } else if (!parseSettings(text.data(), text.size(), &kept, &error)) {
-        setKeptFileAside(path, error);
+        keeping = setKeptFileAside(path, error);
         kept = Settings();
     }
     apply(kept);

@@ -229,6 +229,38 @@ TEST_F(KeptFolder, ASecondDamagedFileIsSetAsideBesideTheFirstNeverOverIt)
     EXPECT_EQ(readText(best + ".unreadable-2"), "first");
 }
 
+// With every name beside it taken, a damaged file stays where it is, and
+// neither a best run nor a change of settings is written over it.
+TEST_F(KeptFolder, ADamagedFileThatCannotBeSetAsideIsNeverWrittenOver)
+{
+    const std::string settings = folder + "/settings";
+    fs::create_directories(folder + "/best");
+    for (const std::string &path : {best, settings}) {
+        writeText(path, "damaged");
+        writeText(path + ".unreadable", "taken");
+        for (int n = 2; n <= 99; n++)
+            writeText(path + ".unreadable-" + std::to_string(n), "taken");
+    }
+    const int camera = camMode;
+    CaptureStderr();
+    recordsOpen(folder);
+    settingsOpen(folder);
+    keepStageRun(5, ReplayStart{}, wonStage(400));
+    camMode = camera == 0 ? 1 : 0;
+    settingsKeepChanges();
+    camMode = camera;
+    const std::string said = GetCapturedStderr();
+    settingsOpen("");
+
+    const std::string left =
+        ": line 1: the line is cut short (no line end); it cannot be set aside and is left as it is\n";
+    EXPECT_EQ(said, "tremorant: " + best + left + "tremorant: " + settings + left);
+    EXPECT_EQ(readText(best), "damaged");
+    EXPECT_EQ(readText(settings), "damaged");
+    EXPECT_EQ(keptBestFrames(1), 0);
+    EXPECT_EQ(wonRunStage, 1) << "the win is still the last won run";
+}
+
 TEST_F(KeptFolder, OnlyAFasterWinReplacesTheKeptOne)
 {
     recordsOpen(folder);
